@@ -1,0 +1,59 @@
+// Operating-system seam of the engine: executable location, console, CPU
+// features, stream limits, crash signals, external programs and case-insensitive
+// file lookup. Linux implementation; callers never test the platform themselves.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::platform {
+
+// Full path of the running executable (no length limit); empty when unknown.
+std::filesystem::path ExecutablePath();
+
+// Hides the console window where the platform has one; a no-op on Linux,
+// where the terminal belongs to the user.
+void DetachConsole();
+
+// True when the processor runs AVX2 code. Tests may force the answer.
+bool CpuSupportsAvx2();
+void OverrideCpuSupportsAvx2(std::optional<bool> forced);
+
+// Raises the process's limit of simultaneously open files towards `wanted`
+// where the hard limit allows; returns the limit in force afterwards.
+long RaiseOpenFileLimit(long wanted);
+
+// Operating-system id of the calling thread (never 0).
+unsigned CurrentThreadId();
+
+// Runs `argv[0]` (looked up in PATH) with the given arguments in `workingDir`
+// (the current folder when empty), without a shell. Returns the exit code, or
+// -1 when the program could not be started or ended on a signal. Standard
+// output and error are captured into `output` when it is not null.
+int RunProgram(const std::vector<std::string>& argv,
+               const std::filesystem::path& workingDir = {},
+               std::string* output = nullptr);
+
+// True when a program of that name is found in PATH.
+bool ProgramExists(const std::string& name);
+
+// Finds an existing file or folder whose path matches `path` ignoring ASCII
+// case, as the game's file system does: the exact path first, then a scan of
+// each folder for a component that differs only in case. Empty when nothing
+// matches.
+std::optional<std::filesystem::path> FindPathCaseInsensitive(const std::filesystem::path& path);
+
+// Like FindPathCaseInsensitive, but gives back `path` unchanged when nothing
+// matches, so that the caller's own "not found" message names what it asked for.
+std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
+
+// Hardware-fault handling (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT). The
+// handler runs on an alternate stack, lets one faulting thread in at a time,
+// calls `writer` (which must restrict itself to raw writes) and ends the
+// process with _exit(1), running no static destructors.
+using CrashWriter = void (*)(int signal);
+void InstallCrashHandlers(CrashWriter writer);
+
+} // namespace zel::platform

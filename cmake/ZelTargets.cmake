@@ -1,0 +1,49 @@
+# Target helpers shared by every folder.
+#
+# Static initialisers that register things (component updates, the default
+# scene, console rings) live in the engine's object libraries. An object file
+# in a static archive that nothing references is dropped by the linker, so the
+# engine folders with such initialisers are OBJECT libraries and every
+# executable that runs the engine links them directly through zel_link_engine().
+
+add_compile_options(-ffp-contract=off)
+if(ZEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_library(zel_warnings INTERFACE)
+target_compile_options(zel_warnings INTERFACE
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
+
+add_library(zel_includes INTERFACE)
+target_include_directories(zel_includes INTERFACE ${PROJECT_SOURCE_DIR})
+
+set_property(GLOBAL PROPERTY ZEL_ENGINE_OBJECT_LIBS "")
+
+# zel_folder_library(<name> STATIC|OBJECT [LIBS ...])
+# Builds the .cpp files of the calling folder and of its detail/ subfolder.
+# An OBJECT library is also remembered as part of the engine (zel_link_engine).
+function(zel_folder_library name kind)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  if(NOT sources)
+    # Nothing built here yet: keep the name usable by dependents.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE zel_includes ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${name} ${kind} ${sources})
+  target_link_libraries(${name} PUBLIC zel_includes ${ARG_LIBS} PRIVATE zel_warnings)
+  if(kind STREQUAL "OBJECT")
+    set_property(GLOBAL APPEND PROPERTY ZEL_ENGINE_OBJECT_LIBS ${name})
+  endif()
+endfunction()
+
+# Links every engine object library (and through them the static ones) into
+# an executable: the viewer, the tools and the engine tests.
+function(zel_link_engine target)
+  get_property(libs GLOBAL PROPERTY ZEL_ENGINE_OBJECT_LIBS)
+  target_link_libraries(${target} PRIVATE ${libs} zel_core zel_platform)
+endfunction()

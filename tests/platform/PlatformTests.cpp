@@ -1,0 +1,99 @@
+#include "Engine/platform/Platform.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using zel::platform::FindPathCaseInsensitive;
+
+TEST(Platform, ExecutablePathIsThisProgram) {
+  fs::path exe = zel::platform::ExecutablePath();
+  ASSERT_FALSE(exe.empty());
+  EXPECT_EQ(exe.filename(), "platform_tests");
+  EXPECT_TRUE(fs::exists(exe));
+}
+
+TEST(Platform, Avx2OverrideWinsOverTheProcessor) {
+  zel::platform::OverrideCpuSupportsAvx2(false);
+  EXPECT_FALSE(zel::platform::CpuSupportsAvx2());
+  zel::platform::OverrideCpuSupportsAvx2(true);
+  EXPECT_TRUE(zel::platform::CpuSupportsAvx2());
+  zel::platform::OverrideCpuSupportsAvx2(std::nullopt);
+}
+
+TEST(Platform, OpenFileLimitIsRaisedOrKept) {
+  long limit = zel::platform::RaiseOpenFileLimit(1024);
+  EXPECT_GE(limit, 256);
+}
+
+TEST(Platform, RunProgramPassesArgumentsWithoutAShell) {
+  zel::test::TempFolder dir;
+  std::string out;
+  // A shell would expand the '*' and the '$HOME'; exec passes them unchanged.
+  EXPECT_EQ(zel::platform::RunProgram({"echo", "a b", "*", "$HOME"}, {}, &out), 0);
+  EXPECT_EQ(out, "a b * $HOME\n");
+  out.clear();
+  EXPECT_EQ(zel::platform::RunProgram({"pwd"}, dir.Path(), &out), 0);
+  EXPECT_EQ(fs::path(out.substr(0, out.size() - 1)), fs::canonical(dir.Path()));
+  EXPECT_EQ(zel::platform::RunProgram({"sh", "-c", "exit 3"}), 3);
+  EXPECT_EQ(zel::platform::RunProgram({"no-such-program-zel"}), -1);
+  EXPECT_EQ(zel::platform::RunProgram({"true"}, dir.Path() / "missing"), -1);
+}
+
+TEST(Platform, CaseInsensitiveLookup) {
+  zel::test::TempFolder dir;
+  fs::create_directories(dir.Path() / "World" / "NTRU-Rooms");
+  std::ofstream(dir.Path() / "World" / "NTRU-Rooms" / "ntru_a12_settings.txt") << "x";
+  std::ofstream(dir.Path() / "Properties.txt") << "x";
+
+  struct Case {
+    const char* asked;
+    const char* found; // nullptr: no match
+  } cases[] = {
+      {"Properties.txt", "Properties.txt"},
+      {"properties.TXT", "Properties.txt"},
+      {"world/ntru-rooms/NTRU_A12_settings.txt", "World/NTRU-Rooms/ntru_a12_settings.txt"},
+      {"WORLD/NTRU-ROOMS", "World/NTRU-Rooms"},
+      {"world/ntru-rooms/missing.txt", nullptr},
+      {"nothing/here", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    auto result = FindPathCaseInsensitive(dir.Path() / c.asked);
+    if (c.found) {
+      ASSERT_TRUE(result.has_value());
+      EXPECT_EQ(*result, dir.Path() / c.found);
+    } else {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(zel::platform::ResolveCaseInsensitive(dir.Path() / c.asked), dir.Path() / c.asked);
+    }
+  }
+}
+
+namespace {
+void WriteMarker(int sig) {
+  const char text[] = "crash handler ran\n";
+  (void)!write(2, text, sizeof text - 1);
+  (void)sig;
+}
+} // namespace
+
+TEST(PlatformDeathTest, CrashSignalExitsWithCodeOneThroughTheHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        zel::platform::InstallCrashHandlers(WriteMarker);
+        std::raise(SIGSEGV);
+      },
+      ::testing::ExitedWithCode(1), "crash handler ran");
+  EXPECT_EXIT(
+      {
+        zel::platform::InstallCrashHandlers(WriteMarker);
+        volatile int* p = nullptr;
+        *p = 1;
+      },
+      ::testing::ExitedWithCode(1), "crash handler ran");
+}
