@@ -36,35 +36,6 @@ configure_and_build() {
   cmake --build "$build" -j "$jobs"
 }
 
-# The Vulkan loader picks lavapipe only, and nothing probes Wayland.
-use_lavapipe() {
-  local icd
-  icd="$(ls /usr/share/vulkan/icd.d/lvp_icd.*.json 2>/dev/null | head -n1 || true)"
-  [ -n "$icd" ] && export VK_ICD_FILENAMES="$icd"
-  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-  unset WAYLAND_DISPLAY
-}
-
-xvfb_pid=""
-start_xvfb() {
-  local fifo display
-  fifo="$(mktemp -u)"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  # -displayfd writes the display number once the server is ready.
-  read -r -t 20 display <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
-  rm -f "$fifo"
-  export DISPLAY=":$display"
-}
-stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  fi
-}
-
 install_missing
 configure_and_build
 
@@ -74,12 +45,8 @@ case "$mode" in
     exec ./Quenwick
     ;;
   test)
-    use_lavapipe
-    export ZEL_HEADLESS_DIALOGS=1
-    trap stop_xvfb EXIT
-    start_xvfb
     cd "$build"
-    ctest --output-on-failure -j "$jobs" --timeout 600
+    bash "$root/tools/gpu-env.sh" ctest --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: $0 run|test" >&2
