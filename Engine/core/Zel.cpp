@@ -7,8 +7,8 @@
 
 namespace fs = std::filesystem;
 
-namespace zel::VK_Render {
-bool lightingEnabled = true;
+namespace zel {
+bool rendererLightingEnabled = true;
 }
 
 namespace Zel {
@@ -30,7 +30,7 @@ std::vector<fs::path> shaderFolders = {"Resources/Shaders", "Resources/Shaders/V
 
 void SetLightingEnabled(bool enabled) {
   lightingSwitch = enabled;
-  zel::VK_Render::lightingEnabled = enabled;
+  zel::rendererLightingEnabled = enabled;
 }
 
 bool IsLightingEnabled() { return lightingSwitch; }

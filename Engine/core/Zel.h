@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-namespace zel::VK_Render {
+namespace zel {
 // The renderer's copy of the lighting switch; written only by
 // Zel::SetLightingEnabled, read by the renderer's light code.
-extern bool lightingEnabled;
-} // namespace zel::VK_Render
+extern bool rendererLightingEnabled;
+} // namespace zel
 
 namespace Zel {
 

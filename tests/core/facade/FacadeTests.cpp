@@ -65,13 +65,13 @@ TEST(Facade, FrameRateCapSetsTheFrameInterval) {
 
 TEST(Facade, LightingSwitchIsMirroredIntoTheRenderer) {
   EXPECT_TRUE(Zel::IsLightingEnabled());
-  EXPECT_TRUE(zel::VK_Render::lightingEnabled);
+  EXPECT_TRUE(zel::rendererLightingEnabled);
   Zel::SetLightingEnabled(false);
   EXPECT_FALSE(Zel::IsLightingEnabled());
-  EXPECT_FALSE(zel::VK_Render::lightingEnabled);
+  EXPECT_FALSE(zel::rendererLightingEnabled);
   Zel::SetLightingEnabled(true);
   EXPECT_TRUE(Zel::IsLightingEnabled());
-  EXPECT_TRUE(zel::VK_Render::lightingEnabled);
+  EXPECT_TRUE(zel::rendererLightingEnabled);
 }
 
 TEST(Facade, QuitRequestStaysSet) {
