@@ -1,6 +1,7 @@
 #include "Engine/core/Strings.h"
 
 #include "Engine/core/Log.h"
+#include "Engine/core/Vector.h"
 #include "Engine/platform/Numbers.h"
 
 #include <cstring>
@@ -92,6 +93,8 @@ std::string ColorTag(float r, float g, float b, float a) {
   auto f = [](float c) { return platform::FormatFixed(static_cast<double>(c), 6); };
   return "<c(" + f(r) + ", " + f(g) + ", " + f(b) + ", " + f(a) + ")>";
 }
+
+std::string ColorTag(const Vector4& colour) { return ColorTag(colour.x, colour.y, colour.z, colour.w); }
 
 std::string ColorTag(int r, int g, int b, int a) {
   return ColorTag(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,

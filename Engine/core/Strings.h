@@ -9,6 +9,8 @@
 
 namespace zel {
 
+struct Vector4;
+
 std::string Trim(const std::string& text);
 std::string ToLower(const std::string& text);
 bool StringToBool(const std::string& text);
@@ -24,6 +26,7 @@ std::string FormatBytes(uint64_t bytes, uint64_t kbFrom, uint64_t mbFrom, uint64
 
 std::string ColorTag(int r, int g, int b, int a);
 std::string ColorTag(float r, float g, float b, float a);
+std::string ColorTag(const Vector4& colour);
 
 std::string FloatToString(float value, uint8_t decimals);
 

@@ -1,4 +1,5 @@
 #include "Engine/core/Math.h"
+#include "Engine/core/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST(Vector, TextFormsUseSixDecimalsInTheCLocale) {
   EXPECT_EQ(Vector3(1, 2.5f, 0).ToString(), "(1.000000, 2.500000, 0.000000)");
   EXPECT_EQ(Vector2(-1, 0.25f).ToString(), "(-1.000000, 0.250000)");
   EXPECT_EQ(Quaternion::FromComponents(1, 2, 3, 4).ToString(), "(4.000000 , 1.000000 , 2.000000 , 3.000000)");
+  EXPECT_EQ(zel::ColorTag(Vector4(1, 0.5f, 0, 0.25f)), "<c(1.000000, 0.500000, 0.000000, 0.250000)>");
 }
 
 TEST(Colour, SrgbConversionsAndTheirBranches) {
