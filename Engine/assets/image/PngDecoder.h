@@ -1,0 +1,63 @@
+// The engine's PNG decoder, on zlib's inflate. Every picture the engine shows
+// passes through it: pack images and textures, the Rain World screens and
+// palettes read from disk, images the pack builder re-encodes.
+//
+// Output is always a zel::PixelBuffer of 8-bit RGBA, rows in file order.
+// Supported: bit depth 8, grey (expands to (g, 0, 0, 255)), grey + alpha
+// ((g, 0, 0, a)), RGB and RGBA, plain or Adam7-interlaced, all five filters.
+// Refused: palette images ("Paletted PNG not supported yet."), other bit
+// depths, and anything structurally wrong (code -2). CRCs are not verified.
+//
+// Rows are inflated one at a time into a scratch row and unfiltered (and
+// expanded) straight into the one output block, whose size the header fixes;
+// the inflated data must be exactly what the image needs.
+//
+// Messages go straight to standard output, not the engine log. No state is
+// kept between calls: safe on worker threads.
+#pragma once
+
+#include "Engine/assets/image/Image.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+// Where one IDAT chunk's data lies in the file bytes.
+struct PngIdatChunk {
+  uint32_t dataStart = 0;
+  uint32_t length = 0;
+};
+
+// Reads a PNG file; null (with a line on standard output) when it cannot be
+// opened or decoded. Messages name the file "'Generic Image'".
+std::unique_ptr<PixelBuffer> LoadPngFile(const std::string& path);
+
+// Reads `length` bytes at `offset` of the stream and decodes them; `name`
+// appears only in messages. Null on failure; the stream is left where the read ended.
+std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset,
+                                       const std::string& name);
+
+// Decodes PNG bytes held in memory.
+std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name);
+
+// Inflates the concatenated IDAT payloads. Nothing when a chunk lies outside
+// the file bytes, the stream is corrupt or ends early, or bytes follow its end.
+std::optional<std::vector<uint8_t>> InflateIdat(std::span<const PngIdatChunk> idats, const uint8_t* fileBytes,
+                                                int32_t fileLength);
+
+// Reverses the scanline filters of rows * (1 + width * channels) filtered bytes
+// and replaces the block with width * rows RGBA pixels. False (block untouched)
+// when the block is too short, channels is not 1 to 4, or a filter byte is above 4.
+bool Unfilter(std::vector<uint8_t>& block, int32_t width, int32_t rows, int8_t channels);
+
+// Inflates a whole zlib stream held in memory. Nothing when it is corrupt,
+// ends early, or bytes follow its end.
+std::optional<std::vector<uint8_t>> InflateBuffer(const uint8_t* bytes, int32_t length);
+
+} // namespace zel

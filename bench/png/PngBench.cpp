@@ -1,0 +1,187 @@
+// PNG decode and encode speed against libpng (simplified API), libspng
+// (SPNG_FMT_RGBA8) and stb_image, all from memory in one process. Sets: the
+// Rain World room screens (1400 x 800) and palettes (32 x 16) of shared/rwdata
+// (ZEL_RWDATA overrides the folder) and generated 1400 x 800 RGBA pictures,
+// gradient and noise, plain and interlaced. One iteration decodes one file,
+// cycling through the set, so times read as per image; each case runs five
+// repetitions and reports their median.
+//
+//   ./build/bench/png/png_bench --benchmark_filter=Decode/screens
+#include "Engine/assets/image/PngDecoder.h"
+#include "Engine/assets/image/PngEncoder.h"
+#include "tests/assets/png/PngTestFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#if ZEL_BENCH_SPNG
+#include <spng.h>
+#endif
+#if ZEL_BENCH_STB
+#include <stb_image.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Decoder = std::function<bool(const Bytes&, std::vector<uint8_t>& rgba)>;
+
+std::filesystem::path RainWorldData() {
+  const char* env = std::getenv("ZEL_RWDATA");
+  return env ? std::filesystem::path(env) : std::filesystem::path(ZEL_RWDATA_DEFAULT);
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::map<std::string, std::vector<Bytes>> LoadSets() {
+  std::map<std::string, std::vector<Bytes>> sets;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(RainWorldData(), ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() != ".png") continue;
+    Bytes file = ReadFile(it->path());
+    if (file.size() < 24) continue;
+    uint32_t w = Be32(&file[16]), h = Be32(&file[20]);
+    if (w == 1400 && h == 800) sets["screens"].push_back(std::move(file));
+    else if (w == 32 && h == 16) sets["palettes"].push_back(std::move(file));
+  }
+  using zel::test::Pattern;
+  for (auto [name, pattern] : {std::pair{"gradient", Pattern::Gradient}, {"noise", Pattern::Noise}}) {
+    zel::test::Picture picture = zel::test::MakePicture(1400, 800, 4, pattern, 3);
+    sets[std::string(name) + "_plain"].push_back(zel::test::LibpngEncode(picture, {false, -1, 8192, -1}));
+    sets[std::string(name) + "_adam7"].push_back(zel::test::LibpngEncode(picture, {true, -1, 8192, -1}));
+  }
+  return sets;
+}
+
+const std::map<std::string, std::vector<Bytes>>& Sets() {
+  static const auto sets = LoadSets();
+  return sets;
+}
+
+bool DecodeZel(const Bytes& file, std::vector<uint8_t>& rgba) {
+  auto buffer = zel::DecodePng(std::span<const uint8_t>(file), "bench");
+  if (!buffer) return false;
+  benchmark::DoNotOptimize(buffer->data);
+  (void)rgba;
+  return true;
+}
+
+bool DecodeLibpng(const Bytes& file, std::vector<uint8_t>& rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(image));
+  bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+#if ZEL_BENCH_SPNG
+bool DecodeSpng(const Bytes& file, std::vector<uint8_t>& rgba) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  size_t size = 0;
+  bool ok = spng_set_png_buffer(ctx, file.data(), file.size()) == 0 &&
+            spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+  if (ok) {
+    rgba.resize(size);
+    ok = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+  }
+  spng_ctx_free(ctx);
+  return ok;
+}
+#endif
+
+#if ZEL_BENCH_STB
+bool DecodeStb(const Bytes& file, std::vector<uint8_t>& rgba) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
+  if (!pixels) return false;
+  benchmark::DoNotOptimize(pixels);
+  stbi_image_free(pixels);
+  (void)rgba;
+  return true;
+}
+#endif
+
+void RunDecode(benchmark::State& state, const std::vector<Bytes>* files, Decoder decode) {
+  std::vector<uint8_t> rgba;
+  size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const Bytes& file = (*files)[i++ % files->size()];
+    if (!decode(file, rgba)) {
+      state.SkipWithError("decode failed");
+      return;
+    }
+    bytes += file.size();
+  }
+  state.SetBytesProcessed(int64_t(bytes));
+}
+
+// Encoders at the same settings: filter 0 on every row, zlib's default level.
+void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, bool useLibpng) {
+  std::vector<std::unique_ptr<zel::PixelBuffer>> buffers;
+  std::vector<zel::test::Picture> pictures;
+  for (const Bytes& file : *files) {
+    buffers.push_back(zel::DecodePng(std::span<const uint8_t>(file), "bench"));
+    pictures.push_back({uint32_t(buffers.back()->width), uint32_t(buffers.back()->height), 4,
+                        Bytes(buffers.back()->data, buffers.back()->data + buffers.back()->size)});
+  }
+  size_t i = 0, outBytes = 0, count = 0;
+  for (auto _ : state) {
+    size_t k = i++ % files->size();
+    Bytes out = useLibpng ? zel::test::LibpngEncode(pictures[k], {false, 0, 8192, -1})
+                          : zel::EncodePng(buffers[k].get(), true);
+    outBytes += out.size();
+    ++count;
+  }
+  state.counters["out_kB"] = double(outBytes) / double(count ? count : 1) / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::pair<std::string, Decoder>> decoders = {{"zel", DecodeZel}, {"libpng", DecodeLibpng}};
+#if ZEL_BENCH_SPNG
+  decoders.emplace_back("spng", DecodeSpng);
+#endif
+#if ZEL_BENCH_STB
+  decoders.emplace_back("stb", DecodeStb);
+#endif
+  if (!Sets().count("screens"))
+    std::cout << "Rain World data not found at " << RainWorldData() << ": generated images only.\n";
+  for (const auto& [set, files] : Sets()) {
+    for (const auto& [name, decode] : decoders) {
+      benchmark::RegisterBenchmark(("Decode/" + set + "/" + name).c_str(), RunDecode, &files, decode)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    }
+  }
+  if (Sets().count("screens")) {
+    for (bool useLibpng : {false, true}) {
+      benchmark::RegisterBenchmark(useLibpng ? "Encode/screens/libpng" : "Encode/screens/zel", RunEncode,
+                                   &Sets().at("screens"), useLibpng)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
