@@ -1,0 +1,117 @@
+// The engine's one frame loop and its clocks (see EngineMain.h). The loop
+// never sleeps: while the main window is minimised and while the frame-rate
+// cap holds a frame back it spins on the event pump, so one core stays busy.
+// Frame stages of subsystems that are not part of the engine yet are called
+// from here as they join; their place in the order is marked.
+#include "Engine/core/Callbacks.h"
+#include "Engine/core/Config.h"
+#include "Engine/core/CrashLog.h"
+#include "Engine/core/EngineMain.h"
+#include "Engine/core/Input.h"
+#include "Engine/core/Log.h"
+#include "Engine/core/Time.h"
+#include "Engine/core/Zel.h"
+#include "Engine/vulkan/RenderSettings.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+double GlfwClock() { return glfwGetTime(); }
+FrameClock frameClock = GlfwClock;
+EventPump eventPump = Input::PumpEvents;
+
+bool MainWindowShouldClose() {
+  Window* main = vkContext.mainWindow;
+  return main && main->handle && glfwWindowShouldClose(main->handle);
+}
+
+bool MainWindowMinimised() {
+  Window* main = vkContext.mainWindow;
+  if (!main || !main->handle) return false;
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(main->handle, &width, &height);
+  return width == 0 || height == 0;
+}
+} // namespace
+
+void SetFrameClock(FrameClock clock) { frameClock = clock ? clock : GlfwClock; }
+void SetEventPump(EventPump pump) { eventPump = pump ? pump : Input::PumpEvents; }
+
+void SetDeltaTime(double raw) {
+  deltaTime = std::min(raw, maxDeltaTime) * static_cast<double>(timeScale);
+}
+
+void EngineMain::PostFrameTransformUpdate() {
+  // Per scene: the instance renderers' post-frame updates, then the GPU
+  // matrices of changed 3D objects, canvases and canvas children; these join
+  // with the scene model and the renderers.
+}
+
+void EngineMain::FrameLoop(bool* stop) {
+  double lastFrameStart = frameClock();
+  double lastDelta = lastFrameStart;
+  for (;;) {
+    if (MainWindowShouldClose() || Zel::quitRequested || (stop && *stop)) return;
+    do {
+      eventPump();
+    } while (MainWindowMinimised());
+
+    const double now = frameClock();
+    if (now - lastFrameStart < frameInterval) continue;
+
+    ResetCheckpoints();
+    PushCheckpoint(CheckpointId::flBeginFrame);
+    lastFrameStart = now;
+    const double t = frameClock();
+    SetDeltaTime(t - lastDelta);
+    lastDelta = t;
+
+    const size_t windowCount = vkContext.windows.size();
+    for (size_t i = 0; i < windowCount && i < vkContext.windows.size(); ++i) {
+      Window* window = vkContext.windows[i];
+      Input::PollWindow(window == vkContext.mainWindow ? 0 : window->windowId);
+      window->UpdateResizeTimer();
+    }
+
+    applicationTime += deltaTime;
+    shaderTime = static_cast<float>(static_cast<double>(shaderTime) + deltaTime);
+    if (shaderTime > 65536.0f) shaderTime = 0.0f;
+
+    PushCheckpoint(CheckpointId::fl_commandConsole);
+    // The console's frame step (which also runs the named frame-loop functions) joins here.
+    if (callbacks::frameUpdate) {
+      PushCheckpoint(CheckpointId::fl_update);
+      callbacks::frameUpdate();
+    }
+    PushCheckpoint(CheckpointId::fl_componentUpdates);
+    // Component updates, physics, per-scene updates (checkpoint fl_sceneUpdate
+    // per scene), per-frame callbacks and debug drawing join here.
+
+    PushCheckpoint(CheckpointId::flPostFrameTransform3D);
+    EngineMain::PostFrameTransformUpdate();
+    PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
+    // Blitting's frame update joins here.
+    PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
+    // Render preparation ends with the swapchain-rebuild queue; camera
+    // preparation and the per-frame flush join before and after it.
+    if (vkContext.device) Graphics::ProcessSwapchainRebuilds();
+    PushCheckpoint(CheckpointId::vkRender_Begin);
+    PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
+
+    FlushQueuedPrints();
+    for (Window* window : vkContext.windows) window->input.typedText.clear();
+    frameCount += 1;
+    if (Config::dirty) Config::Save();
+    for (Window* window : vkContext.windows) {
+      window->input.scroll = 0;
+      window->resized = false;
+    }
+  }
+}
+
+} // namespace zel

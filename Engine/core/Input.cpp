@@ -1,0 +1,448 @@
+// Window input and window events (see Input.h).
+#include "Engine/core/Input.h"
+
+#include "Engine/core/Callbacks.h"
+#include "Engine/core/EngineMain.h"
+#include "Engine/core/Time.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "Engine/vulkan/Window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace zel {
+
+bool windowHasFocus = false;
+int focusedWindowId = 0;
+
+namespace {
+
+// GLFW key of every engine key code; -1 where no key feeds the code.
+constexpr std::array<int16_t, keyCount> glfwKeyOfCode = [] {
+  std::array<int16_t, keyCount> table{};
+  table.fill(-1);
+  for (int i = 0; i < 26; ++i) table[i] = static_cast<int16_t>(GLFW_KEY_A + i);
+  table[26] = GLFW_KEY_LEFT_SHIFT;
+  table[27] = GLFW_KEY_LEFT_CONTROL;
+  table[28] = GLFW_KEY_TAB;
+  table[29] = GLFW_KEY_CAPS_LOCK;
+  table[30] = GLFW_KEY_GRAVE_ACCENT;
+  table[31] = GLFW_KEY_SPACE;
+  for (int i = 0; i < 9; ++i) table[32 + i] = static_cast<int16_t>(GLFW_KEY_1 + i);
+  table[41] = GLFW_KEY_0;
+  table[44] = GLFW_KEY_BACKSPACE;
+  table[46] = GLFW_KEY_ENTER;
+  table[47] = GLFW_KEY_RIGHT_SHIFT;
+  table[48] = GLFW_KEY_RIGHT_CONTROL;
+  table[49] = GLFW_KEY_LEFT_ALT;
+  table[50] = GLFW_KEY_RIGHT_ALT;
+  table[58] = GLFW_KEY_ESCAPE;
+  for (int i = 0; i < 12; ++i) table[59 + i] = static_cast<int16_t>(GLFW_KEY_F1 + i);
+  table[71] = GLFW_KEY_LEFT;
+  table[72] = GLFW_KEY_RIGHT;
+  table[73] = GLFW_KEY_UP;
+  table[74] = GLFW_KEY_DOWN;
+  return table;
+}();
+
+// The fixed poll order; it decides the held character when several character keys are down.
+constexpr std::array<int8_t, 65> pollOrder = [] {
+  std::array<int8_t, 65> order{};
+  size_t n = 0;
+  for (int i = 0; i <= 25; ++i) order[n++] = static_cast<int8_t>(i);
+  for (int i = 32; i <= 40; ++i) order[n++] = static_cast<int8_t>(i);
+  for (int code : {41, 31, 30, 28, 29, 26, 47, 27, 48, 49, 50, 44, 46}) order[n++] = static_cast<int8_t>(code);
+  for (int i = 59; i <= 70; ++i) order[n++] = static_cast<int8_t>(i);
+  for (int code : {73, 74, 71, 72, 58}) order[n++] = static_cast<int8_t>(code);
+  return order;
+}();
+
+int16_t HeldCharOf(Key code) {
+  if (code >= 0 && code <= 25) return static_cast<int16_t>('a' + code);
+  if (code == Keys::Space) return ' ';
+  return -1;
+}
+
+// Injected input: while active, GLFW's key, button and cursor state is not read.
+struct Injection {
+  bool active = false;
+  std::array<bool, GLFW_KEY_LAST + 1> keys{};
+  std::array<bool, mouseButtonCount> buttons{};
+  double cursorX = 0, cursorY = 0;
+  enum class Kind { Key, Scroll, Size, Close };
+  struct Event {
+    Kind kind;
+    int window;
+    int a;
+    int b;
+    double value;
+  };
+  std::vector<Event> events;
+};
+Injection injection;
+
+bool RawKeyDown(GLFWwindow* handle, int glfwKey) {
+  if (injection.active) return glfwKey >= 0 && glfwKey <= GLFW_KEY_LAST && injection.keys[glfwKey];
+  return handle && glfwGetKey(handle, glfwKey) == GLFW_PRESS;
+}
+
+bool RawButtonDown(GLFWwindow* handle, int button) {
+  if (injection.active) return injection.buttons[button];
+  return handle && glfwGetMouseButton(handle, button) == GLFW_PRESS;
+}
+
+void RawCursor(GLFWwindow* handle, double& x, double& y) {
+  x = y = 0;
+  if (injection.active) {
+    x = injection.cursorX;
+    y = injection.cursorY;
+  } else if (handle) {
+    glfwGetCursorPos(handle, &x, &y);
+  }
+}
+
+uint8_t NextState(uint8_t old, bool down) {
+  const bool prev = (old & stateDown) != 0;
+  return static_cast<uint8_t>((down ? stateDown : 0) | (prev ? stateWasDown : 0) |
+                              (prev && !down ? stateReleased : 0));
+}
+
+WindowInput* InputOf(int window) {
+  Window* w = Graphics::FindWindow(window);
+  return w ? &w->input : nullptr;
+}
+
+Window* WindowOrMain(int window) {
+  Window* w = Graphics::FindWindow(window);
+  return w ? w : vkContext.mainWindow;
+}
+
+bool Pressed(uint8_t state, const WindowInput& in) {
+  if (in.inputBlockedLastFrame && (state & stateDown)) return true;
+  return (state & stateDown) && !(state & stateWasDown);
+}
+
+bool Released(uint8_t state, const WindowInput& in) {
+  if (in.inputBlocked) return (state & stateDown) && !in.inputBlockedLastFrame;
+  return (state & stateReleased) != 0;
+}
+
+} // namespace
+
+int GlfwKeyOf(Key key) { return key >= 0 && key < keyCount ? glfwKeyOfCode[key] : -1; }
+
+char TypedCharOf(int glfwKey, bool shift) {
+  if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z)
+    return static_cast<char>((shift ? 'A' : 'a') + (glfwKey - GLFW_KEY_A));
+  static constexpr const char* digitsShifted = ")!@#$%^&*(";
+  if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9)
+    return shift ? digitsShifted[glfwKey - GLFW_KEY_0] : static_cast<char>('0' + (glfwKey - GLFW_KEY_0));
+  switch (glfwKey) {
+  case GLFW_KEY_SPACE: return ' ';
+  case GLFW_KEY_COMMA: return shift ? '<' : ',';
+  case GLFW_KEY_MINUS: return shift ? '_' : '-';
+  case GLFW_KEY_PERIOD: return shift ? '>' : '.';
+  case GLFW_KEY_SLASH: return shift ? '?' : '/';
+  case GLFW_KEY_SEMICOLON: return shift ? ':' : ';';
+  case GLFW_KEY_EQUAL: return shift ? '+' : '=';
+  case GLFW_KEY_LEFT_BRACKET: return shift ? '{' : '[';
+  case GLFW_KEY_BACKSLASH: return shift ? '|' : '\\';
+  case GLFW_KEY_RIGHT_BRACKET: return shift ? '}' : ']';
+  case GLFW_KEY_BACKSPACE: return 8;
+  default: return 0;
+  }
+}
+
+WindowInput::WindowInput(GLFWwindow* window)
+    : glfwWindow(window), keys(new uint8_t[keyCount]()), mouseButtons(new uint8_t[mouseButtonCount]()) {}
+
+WindowInput& WindowInput::operator=(const WindowInput& other) {
+  if (this == &other) return *this;
+  glfwWindow = other.glfwWindow;
+  keys.reset(new uint8_t[keyCount]());
+  mouseButtons.reset(new uint8_t[mouseButtonCount]());
+  if (other.keys) std::memcpy(keys.get(), other.keys.get(), keyCount);
+  if (other.mouseButtons) std::memcpy(mouseButtons.get(), other.mouseButtons.get(), mouseButtonCount);
+  return *this;
+}
+
+namespace Input {
+
+bool KeyHeld(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && !in->inputBlocked && (in->keys[key] & stateDown);
+}
+
+bool KeyPressed(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && !in->inputBlocked && Pressed(in->keys[key], *in);
+}
+
+bool KeyReleased(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && Released(in->keys[key], *in);
+}
+
+bool KeyHeldUnblocked(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && (in->keys[key] & stateDown);
+}
+
+bool KeyPressedUnblocked(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && (in->keys[key] & stateDown) && !(in->keys[key] & stateWasDown);
+}
+
+bool KeyReleasedUnblocked(Key key, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && (in->keys[key] & stateReleased);
+}
+
+bool MouseButtonHeld(int8_t button, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->mouseButtons && !in->inputBlocked && (in->mouseButtons[button] & stateDown);
+}
+
+bool MouseButtonPressed(int8_t button, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->mouseButtons && !in->inputBlocked && Pressed(in->mouseButtons[button], *in);
+}
+
+bool MouseButtonReleased(int8_t button, int window) {
+  const WindowInput* in = InputOf(window);
+  return in && in->mouseButtons && Released(in->mouseButtons[button], *in);
+}
+
+bool AnyKeyHeld(int window) {
+  const WindowInput* in = InputOf(window);
+  if (!in || !in->keys || in->inputBlocked) return false;
+  return std::any_of(in->keys.get(), in->keys.get() + keyCount, [](uint8_t s) { return (s & stateDown) != 0; });
+}
+
+bool AnyMouseActivity(int window) {
+  const WindowInput* in = InputOf(window);
+  if (!in || !in->mouseButtons || in->inputBlocked) return false;
+  if (in->cursorDelta.x != 0 || in->cursorDelta.y != 0) return true;
+  return std::any_of(in->mouseButtons.get(), in->mouseButtons.get() + mouseButtonCount,
+                     [](uint8_t s) { return (s & stateDown) != 0; });
+}
+
+float GetMouseScroll(int window) {
+  const WindowInput* in = InputOf(window);
+  return in && !in->inputBlocked ? in->scroll : 0.0f;
+}
+
+Vector2 GetMousePosition(int window) {
+  const WindowInput* in = InputOf(window);
+  return in && !in->inputBlocked ? in->cursorNdc : Vector2{};
+}
+
+Vector2 GetMousePositionUv(int window) {
+  const WindowInput* in = InputOf(window);
+  if (!in) return {};
+  if (in->inputBlocked) return {0.5f, 0.5f};
+  return {in->cursorNdc.x * 0.5f + 0.5f, in->cursorNdc.y * 0.5f + 0.5f};
+}
+
+Vector2Int GetMousePixel(int window) {
+  Window* w = Graphics::FindWindow(window);
+  if (!w) return {};
+  if (w->input.inputBlocked)
+    return {static_cast<int32_t>(w->size.x / 2), static_cast<int32_t>(w->size.y / 2)};
+  return {static_cast<int32_t>(w->input.cursorPosition.x), static_cast<int32_t>(w->input.cursorPosition.y)};
+}
+
+Vector2 GetMouseDelta() {
+  Window* main = vkContext.mainWindow;
+  if (!main || main->input.inputBlocked || vkContext.windows.empty()) return {};
+  return vkContext.windows.front()->input.cursorDelta;
+}
+
+char GetHeldChar(int window) {
+  const WindowInput* in = InputOf(window);
+  return in ? in->heldCharOut : static_cast<char>(-1);
+}
+
+void AppendTypedText(std::string& text, int window) {
+  const WindowInput* in = InputOf(window);
+  if (!in) return;
+  for (char c : in->typedText) {
+    if (c == 8) {
+      if (!text.empty()) text.pop_back();
+    } else {
+      text.push_back(c);
+    }
+  }
+}
+
+void ApplyTypedText(std::string& text, int window) {
+  const WindowInput* in = InputOf(window);
+  if (in && !in->inputBlocked) AppendTypedText(text, window);
+}
+
+void ApplyTypedTextUnblocked(std::string& text, int window) { AppendTypedText(text, window); }
+
+void EnableCursor(int window) {
+  Window* w = WindowOrMain(window);
+  if (!w) return;
+  if (w->handle) glfwSetInputMode(w->handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+  w->input.cursorEnabled = true;
+}
+
+void DisableCursor(int window) {
+  Window* w = WindowOrMain(window);
+  if (!w) return;
+  if (w->handle) glfwSetInputMode(w->handle, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+  w->input.cursorEnabled = false;
+}
+
+void UpdateCursor(int window) {
+  Window* w = WindowOrMain(window);
+  if (!w) return;
+  WindowInput& in = w->input;
+  const double width = w->clientSize.x, height = w->clientSize.y;
+  double x = 0, y = 0;
+  RawCursor(w->handle, x, y);
+  const double flippedY = height - y;
+  if (GetFrameCount() == 0)
+    in.cursorDelta = {};
+  else
+    in.cursorDelta = {static_cast<float>(x - in.cursorLast.x), static_cast<float>(flippedY - in.cursorLast.y)};
+  in.cursorLast = {static_cast<float>(x), static_cast<float>(flippedY)};
+  if (in.cursorEnabled) {
+    in.cursorPosition = {static_cast<float>(x), static_cast<float>(flippedY)};
+    in.cursorNdc = {static_cast<float>(2 * x / width - 1), static_cast<float>(1 - 2 * y / height)};
+  }
+}
+
+void PollWindow(int window) {
+  Window* w = WindowOrMain(window);
+  if (!w || !w->input.keys) return;
+  WindowInput& in = w->input;
+  UpdateCursor(w == vkContext.mainWindow ? 0 : w->windowId);
+  in.heldChar = -1;
+  in.heldCharOut = 0;
+  for (int8_t code : pollOrder) {
+    const int glfwKey = glfwKeyOfCode[code];
+    const bool down = RawKeyDown(in.glfwWindow, glfwKey);
+    const int16_t held = HeldCharOf(code);
+    if (held >= 0 && down) in.heldChar = held;
+    in.keys[code] = NextState(in.keys[code], down);
+  }
+  for (int button = 0; button < mouseButtonCount; ++button)
+    in.mouseButtons[button] = NextState(in.mouseButtons[button], RawButtonDown(in.glfwWindow, button));
+
+  // Held-character repeat: emit at once, then each time the timer has run down.
+  if (KeyHeld(Keys::LeftShift, 0) && in.heldChar >= 'a' && in.heldChar <= 'z') in.heldChar -= 32;
+  if (in.heldChar == -1) {
+    in.heldCharTimer = 0;
+  } else {
+    if (in.heldChar != in.heldCharLastFrame || in.heldCharTimer == 0) {
+      in.heldCharOut = static_cast<char>(in.heldChar & 0xFF);
+      in.heldCharTimer = 0.3f;
+    }
+    if (in.heldChar == in.heldCharLastFrame)
+      in.heldCharTimer = std::max(0.0f, static_cast<float>(in.heldCharTimer - GetDeltaTime()));
+  }
+  in.heldCharLastFrame = in.heldChar;
+  // The game-controller step for the main window joins here with controller support.
+}
+
+void PumpEvents() {
+  glfwPollEvents();
+  std::vector<Injection::Event> events;
+  events.swap(injection.events);
+  for (const auto& e : events) {
+    Window* w = Graphics::FindWindow(e.window);
+    if (!w) continue;
+    switch (e.kind) {
+    case Injection::Kind::Key: GlfwCallback_Key(w->handle, e.a, 0, e.b, 0); break;
+    case Injection::Kind::Scroll: GlfwCallback_Scroll(w->handle, 0, e.value); break;
+    case Injection::Kind::Size: GlfwCallback_WindowSize(w->handle, e.a, e.b); break;
+    case Injection::Kind::Close: GlfwCallback_WindowClose(w->handle); break;
+    }
+  }
+  EngineMain::CarryOutCloseRequests();
+}
+
+namespace Inject {
+void KeyState(int glfwKey, bool down) {
+  injection.active = true;
+  if (glfwKey >= 0 && glfwKey <= GLFW_KEY_LAST) injection.keys[glfwKey] = down;
+}
+void MouseButtonState(int button, bool down) {
+  injection.active = true;
+  if (button >= 0 && button < mouseButtonCount) injection.buttons[button] = down;
+}
+void CursorPosition(double x, double y) {
+  injection.active = true;
+  injection.cursorX = x;
+  injection.cursorY = y;
+}
+void KeyEvent(int window, int glfwKey, int action) {
+  injection.events.push_back({Injection::Kind::Key, window, glfwKey, action, 0});
+}
+void ScrollEvent(int window, double offset) {
+  injection.events.push_back({Injection::Kind::Scroll, window, 0, 0, offset});
+}
+void SizeEvent(int window, int width, int height) {
+  injection.events.push_back({Injection::Kind::Size, window, width, height, 0});
+}
+void CloseEvent(int window) { injection.events.push_back({Injection::Kind::Close, window, 0, 0, 0}); }
+void Clear() { injection = Injection{}; }
+} // namespace Inject
+} // namespace Input
+
+void GlfwCallback_WindowSize(GLFWwindow* handle, int width, int height) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (!w) return;
+  w->resized = true;
+  float sx = 1, sy = 1;
+  if (vkContext.platformCode == 1 && handle) glfwGetWindowContentScale(handle, &sx, &sy);
+  w->size = {static_cast<float>(width) * sx, static_cast<float>(height) * sy};
+  w->clientSize = {static_cast<float>(width), static_cast<float>(height)};
+  if (!w->fullscreen) w->windowedSize = w->clientSize;
+  w->resizeSettleTime = 0.1f;
+  const SwapchainRebuildRequest request{0, w->windowId};
+  const bool queued = !request.IsQueued() && width != 0 && height != 0;
+  if (queued) vkContext.rebuildQueue.push_back(request);
+  if (callbacks::windowResize) callbacks::windowResize(width, height);
+  if (queued) w->resizeSettleTime = 0.02f;
+}
+
+void GlfwCallback_WindowIconify(GLFWwindow* handle, int iconified) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (!w) return;
+  w->resized = true;
+  w->minimised = iconified == 1;
+  if (w->minimised) w->size = {0, 0};
+}
+
+void GlfwCallback_WindowFocus(GLFWwindow* handle, int focused) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (w && focused) {
+    windowHasFocus = true;
+    focusedWindowId = w->windowId;
+  } else {
+    windowHasFocus = false;
+  }
+}
+
+void GlfwCallback_Key(GLFWwindow* handle, int key, int, int action, int) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (!w) return;
+  const bool shift = Input::KeyHeldUnblocked(Keys::LeftShift, 0);
+  if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+  if (char c = TypedCharOf(key, shift)) w->input.typedText.push_back(c);
+}
+
+void GlfwCallback_Scroll(GLFWwindow* handle, double, double yOffset) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (w) w->input.scroll = static_cast<float>(yOffset);
+}
+
+} // namespace zel

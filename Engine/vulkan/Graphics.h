@@ -1,0 +1,19 @@
+// Graphics bring-up and shutdown: the start-up step Graphics_Init, the
+// per-window Vulkan init sequence, the eight window render passes, and
+// Graphics_Shutdown, which tears every module down in a fixed order.
+#pragma once
+
+namespace zel {
+struct Window;
+
+namespace VulkanInit {
+// The init sequence for one window; instance, device and descriptor pool only
+// when Vulkan is not up yet. A failing step shows its report box and gives false.
+bool InitWindow(Window* window, bool vulkanUp);
+} // namespace VulkanInit
+
+void CreateWindowRenderPasses();
+} // namespace zel
+
+void Graphics_Init();
+void Graphics_Shutdown();

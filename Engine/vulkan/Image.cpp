@@ -1,0 +1,77 @@
+// Image helpers (see Image.h).
+#include "Engine/vulkan/Image.h"
+
+#include "Engine/core/Log.h"
+#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+namespace zel {
+
+VkFormat FindSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTiling tiling,
+                             VkFormatFeatureFlags features) {
+  for (VkFormat format : candidates) {
+    VkFormatProperties props{};
+    vkGetPhysicalDeviceFormatProperties(vkContext.physicalDevice, format, &props);
+    if (tiling == VK_IMAGE_TILING_LINEAR && (props.linearTilingFeatures & features) == features) return format;
+    if (tiling == VK_IMAGE_TILING_OPTIMAL && (props.optimalTilingFeatures & features) == features) return format;
+  }
+  PrintError(vkmessages::noSupportedFormat);
+  return VK_FORMAT_UNDEFINED;
+}
+
+VkFormat FindDepthFormat(bool withStencil) {
+  std::vector<VkFormat> candidates = withStencil
+                                         ? std::vector<VkFormat>{VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT}
+                                         : std::vector<VkFormat>{VK_FORMAT_D32_SFLOAT};
+  return FindSupportedFormat(candidates, VK_IMAGE_TILING_OPTIMAL, VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT);
+}
+
+GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, VkFormat format, VkImageTiling tiling,
+                          VkImageUsageFlags usage, VkMemoryPropertyFlags properties, VkImage* image,
+                          VkDeviceMemory* memory, bool pooled) {
+  VkImageCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = format;
+  info.extent = {width, height, 1};
+  info.mipLevels = mipLevels;
+  info.arrayLayers = 1;
+  info.tiling = tiling;
+  info.usage = usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  if (pooled) info.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+  if (vkCreateImage(vkContext.device, &info, nullptr, image) != VK_SUCCESS) {
+    PrintError(vkmessages::imageFailed);
+    *image = VK_NULL_HANDLE;
+    return {};
+  }
+  VkMemoryRequirements req{};
+  vkGetImageMemoryRequirements(vkContext.device, *image, &req);
+  VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  alloc.allocationSize = req.size;
+  alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, properties);
+  if (AllocateDeviceMemory(vkContext.device, &alloc, nullptr, memory)) {
+    Graphics::AddVramInUse(static_cast<int64_t>(req.size));
+    vkBindImageMemory(vkContext.device, *image, *memory, 0);
+  } else {
+    *memory = VK_NULL_HANDLE;
+  }
+  return {};
+}
+
+VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags aspect, uint32_t mipLevels) {
+  VkImageViewCreateInfo info{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  info.image = image;
+  info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  info.format = format;
+  info.subresourceRange = {aspect, 0, mipLevels, 0, 1};
+  VkImageView view = VK_NULL_HANDLE;
+  if (vkCreateImageView(vkContext.device, &info, nullptr, &view) != VK_SUCCESS) {
+    PrintError(vkmessages::imageViewCreateFailed);
+    return VK_NULL_HANDLE;
+  }
+  return view;
+}
+
+} // namespace zel

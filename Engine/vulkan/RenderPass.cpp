@@ -1,0 +1,66 @@
+// Render pass creation (see RenderPass.h).
+#include "Engine/vulkan/RenderPass.h"
+
+#include "Engine/core/Log.h"
+#include "Engine/vulkan/Image.h"
+#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+namespace zel {
+
+void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool depthOnly, bool finalShaderRead) {
+  const VkImageLayout colourFinal =
+      finalShaderRead ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+  VkAttachmentDescription attachments[2]{};
+  attachments[0].format = vkContext.mainWindow ? vkContext.mainWindow->format : VK_FORMAT_B8G8R8A8_SRGB;
+  attachments[0].samples = VK_SAMPLE_COUNT_1_BIT;
+  attachments[0].loadOp = colourLoadOp ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+  attachments[0].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+  attachments[0].stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+  attachments[0].stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+  attachments[0].initialLayout = colourLoadOp ? VK_IMAGE_LAYOUT_UNDEFINED : colourFinal;
+  attachments[0].finalLayout = colourFinal;
+
+  attachments[1].format = FindDepthFormat(true);
+  attachments[1].samples = VK_SAMPLE_COUNT_1_BIT;
+  attachments[1].loadOp = depthLoadOp ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+  attachments[1].storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+  attachments[1].stencilLoadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  attachments[1].stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+  attachments[1].initialLayout =
+      depthLoadOp ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+  attachments[1].finalLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+
+  VkAttachmentReference colourRef{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+  VkAttachmentReference depthRef{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+  VkSubpassDescription subpasses[2]{};
+  uint32_t subpassCount = 0;
+  if (depthOnly) {
+    subpasses[subpassCount].pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpasses[subpassCount].pDepthStencilAttachment = &depthRef;
+    ++subpassCount;
+  }
+  subpasses[subpassCount].pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+  subpasses[subpassCount].colorAttachmentCount = 1;
+  subpasses[subpassCount].pColorAttachments = &colourRef;
+  subpasses[subpassCount].pDepthStencilAttachment = &depthRef;
+  ++subpassCount;
+
+  VkSubpassDependency dependency{};
+  dependency.srcSubpass = VK_SUBPASS_EXTERNAL;
+  dependency.dstSubpass = 0;
+  dependency.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
+  dependency.dstStageMask = dependency.srcStageMask;
+  dependency.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+
+  VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
+  info.attachmentCount = 2;
+  info.pAttachments = attachments;
+  info.subpassCount = subpassCount;
+  info.pSubpasses = subpasses;
+  info.dependencyCount = 1;
+  info.pDependencies = &dependency;
+  if (vkCreateRenderPass(vkContext.device, &info, nullptr, out) != VK_SUCCESS) PrintError(vkmessages::renderPassFailed);
+}
+
+} // namespace zel
