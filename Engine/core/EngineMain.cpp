@@ -10,6 +10,7 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Matrix.h"
 #include "Engine/core/StartupMessages.h"
+#include "Engine/core/Task.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Platform.h"
@@ -100,6 +101,7 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   // are not part of the engine yet are called here as they join.
   PushCheckpoint(CheckpointId::Canvas_Init);
   PushCheckpoint(CheckpointId::Task_Init);
+  Task_Init();
   PushCheckpoint(CheckpointId::FactoryHub_Init);
   PushCheckpoint(CheckpointId::FontRasterizer_Init);
   PushCheckpoint(CheckpointId::Texture_Init);

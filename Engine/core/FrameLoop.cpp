@@ -9,6 +9,7 @@
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
+#include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/RenderSettings.h"
@@ -83,14 +84,18 @@ void EngineMain::FrameLoop(bool* stop) {
     if (shaderTime > 65536.0f) shaderTime = 0.0f;
 
     PushCheckpoint(CheckpointId::fl_commandConsole);
-    // The console's frame step (which also runs the named frame-loop functions) joins here.
+    // The console's frame step joins here; it runs the named frame-loop
+    // functions itself, so this call moves into it then.
+    RunFrameloopFunctions();
     if (callbacks::frameUpdate) {
       PushCheckpoint(CheckpointId::fl_update);
       callbacks::frameUpdate();
     }
     PushCheckpoint(CheckpointId::fl_componentUpdates);
-    // Component updates, physics, per-scene updates (checkpoint fl_sceneUpdate
-    // per scene), per-frame callbacks and debug drawing join here.
+    RunComponentUpdates();
+    // Physics and the per-scene updates (checkpoint fl_sceneUpdate per scene) join here.
+    RunFrameCallbacks();
+    // Debug drawing and the overlay join here.
 
     PushCheckpoint(CheckpointId::flPostFrameTransform3D);
     EngineMain::PostFrameTransformUpdate();

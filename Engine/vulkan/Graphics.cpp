@@ -5,6 +5,7 @@
 
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Log.h"
+#include "Engine/core/Task.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -99,7 +100,8 @@ void Graphics_Shutdown() {
   if (vkContext.instance) vkDestroyInstance(vkContext.instance, nullptr);
   vkContext.instance = VK_NULL_HANDLE;
   vkContext.applicationClosed = true;
-  // Task_Shutdown and the object pools' shutdown join here.
+  Task_Shutdown();
+  // The object pools' shutdown joins here.
   glfwMakeContextCurrent(nullptr);
   glfwPollEvents();
   glfwTerminate();
