@@ -3,6 +3,7 @@
 #include "Engine/assets/image/Messages.h"
 #include "Engine/core/Log.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace zel {
@@ -53,6 +54,31 @@ std::unique_ptr<Image> Image::As3Channel() {
   }
   PrintError(channels == 4 ? messages::as3ChannelStride : messages::as3ChannelChannels);
   return std::make_unique<Image>(width, height, 3, 1, true);
+}
+
+namespace {
+uint8_t LowByteOfTruncated(float component) {
+  double v = std::trunc(double(component) * 255.0);
+  // Converting a value outside int64's range is undefined; such colours are garbage anyway.
+  if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
+  return uint8_t(uint64_t(int64_t(v)) & 0xffu);
+}
+} // namespace
+
+void BytesToColors(const uint8_t* bytes, Vector4* colours, const uint32_t& width, const uint32_t& height) {
+  for (uint64_t i = 0, n = uint64_t(width) * height; i < n; ++i, bytes += 4) {
+    colours[i] = Vector4(float(bytes[0] / 255.0), float(bytes[1] / 255.0), float(bytes[2] / 255.0),
+                         float(bytes[3] / 255.0));
+  }
+}
+
+void ColorsToBytes(const Vector4* colours, uint8_t* bytes, const uint32_t& width, const uint32_t& height) {
+  for (uint64_t i = 0, n = uint64_t(width) * height; i < n; ++i, bytes += 4) {
+    bytes[0] = LowByteOfTruncated(colours[i].x);
+    bytes[1] = LowByteOfTruncated(colours[i].y);
+    bytes[2] = LowByteOfTruncated(colours[i].z);
+    bytes[3] = LowByteOfTruncated(colours[i].w);
+  }
 }
 
 } // namespace zel

@@ -6,10 +6,12 @@
 // only while ownsData is set; handing the bytes on is done by copying the
 // pointer and clearing ownsData on the giver. Blocks are allocated with
 // new uint8_t[] and freed with delete[]: whoever takes a block over frees it the
-// same way. Pixel (x, y) counts y from the LAST row in memory (PNG rows are
+// same way. Also byte <-> float colour conversions. Pixel (x, y) counts y from the LAST row in memory (PNG rows are
 // stored in file order, so y = 0 is the picture's bottom row).
 // Not thread-bound: asynchronous loads build them on worker threads.
 #pragma once
+
+#include "Engine/core/Vector.h"
 
 #include <cstdint>
 #include <memory>
@@ -82,5 +84,11 @@ public:
   // dropped from 1-byte RGBA, all zeros (with an error line) otherwise.
   std::unique_ptr<Image> As3Channel();
 };
+
+// width * height RGBA pixels of bytes to colours of 0..1 (each byte / 255).
+void BytesToColors(const uint8_t* bytes, Vector4* colours, const uint32_t& width, const uint32_t& height);
+// The reverse: each component * 255, truncated toward zero, low 8 bits kept
+// (1.0 gives 255, 0.999 gives 254). Non-finite or huge values give 0.
+void ColorsToBytes(const Vector4* colours, uint8_t* bytes, const uint32_t& width, const uint32_t& height);
 
 } // namespace zel

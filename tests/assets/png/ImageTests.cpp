@@ -139,4 +139,19 @@ TEST_F(ImageTest, UsesAlphaAlwaysSaysYes) {
   EXPECT_TRUE(log.Contains("Image::UsesAlpha() code is commented out"));
 }
 
+TEST_F(ImageTest, ColourConversions) {
+  const uint8_t bytes[8] = {0, 51, 255, 128, 1, 2, 3, 4};
+  zel::Vector4 colours[2];
+  zel::BytesToColors(bytes, colours, 2, 1);
+  EXPECT_FLOAT_EQ(colours[0].y, 0.2f);
+  EXPECT_FLOAT_EQ(colours[0].z, 1.0f);
+  uint8_t back[8] = {};
+  zel::ColorsToBytes(colours, back, 2, 1);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 8), std::vector<uint8_t>(bytes, bytes + 8));
+
+  const zel::Vector4 edges[1] = {{1.0f, 0.999f, -1.0f, 2.0f}};
+  zel::ColorsToBytes(edges, back, 1, 1);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 4), (std::vector<uint8_t>{255, 254, 1, 254}));
+}
+
 } // namespace

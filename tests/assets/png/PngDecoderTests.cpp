@@ -33,6 +33,19 @@ std::string DecodeExpectingFailure(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ExpectDecodesLikeLibpng(const std::vector<uint8_t>& bytes) {
+  Picture expected = LibpngDecodeToEngineRgba(bytes);
+  ASSERT_FALSE(expected.samples.empty());
+  auto decoded = Decode(bytes);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(Pixels(*decoded), expected.samples);
+}
+
 // --- Valid images against libpng -------------------------------------------
 
 struct Geometry {
@@ -286,6 +299,17 @@ TEST(PngInflate, WholeStreamsOnly) {
   EXPECT_TRUE(zel::InflateIdat({}, file.data(), int32_t(file.size()))->empty());
 }
 
+TEST(PngDecoder, FixturesDecodeLikeLibpng) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder() / "png")) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().string());
+    ExpectDecodesLikeLibpng(ReadBytes(entry.path()));
+    ++files;
+  }
+  EXPECT_EQ(files, 6);
+}
+
 // --- Real data ------------------------------------------------------------------
 
 TEST(PngDecoder, RainWorldImagesDecodeLikeLibpng) {
@@ -294,12 +318,7 @@ TEST(PngDecoder, RainWorldImagesDecodeLikeLibpng) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(RainWorldData())) {
     if (entry.path().extension() != ".png") continue;
     SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Picture expected = LibpngDecodeToEngineRgba(bytes);
-    auto decoded = Decode(bytes);
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(Pixels(*decoded), expected.samples);
+    ExpectDecodesLikeLibpng(ReadBytes(entry.path()));
     ++files;
   }
   EXPECT_GT(files, 0);
