@@ -27,6 +27,7 @@ namespace EngineMain {
 // resource pack; -1 when the main window has no native window. Does not
 // return after a main-window close request, "quit" or an escaping exception.
 int Start(const ZelEngineStartInfo* info);
+inline int Start(const ZelEngineStartInfo& info) { return Start(&info); }
 // Runs frames until the main window should close, a quit was requested or *stop is true.
 void FrameLoop(bool* stop);
 void PostFrameTransformUpdate();
