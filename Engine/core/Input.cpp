@@ -121,14 +121,34 @@ Window* WindowOrMain(int window) {
   return w ? w : vkContext.mainWindow;
 }
 
-bool Pressed(uint8_t state, const WindowInput& in) {
-  if (in.inputBlockedLastFrame && (state & stateDown)) return true;
-  return (state & stateDown) && !(state & stateWasDown);
+enum class Edge { Held, Pressed, Released };
+
+// One state byte read as held, pressed or released. Blockable queries follow
+// the console's block: nothing while blocked, and the block's start and end
+// turn held keys into a release and a press.
+bool Query(const WindowInput& in, uint8_t state, Edge edge, bool blockable) {
+  const bool down = state & stateDown;
+  switch (edge) {
+  case Edge::Held: return down && !(blockable && in.inputBlocked);
+  case Edge::Pressed:
+    if (!blockable) return down && !(state & stateWasDown);
+    if (in.inputBlocked) return false;
+    return down && (in.inputBlockedLastFrame || !(state & stateWasDown));
+  case Edge::Released:
+    if (blockable && in.inputBlocked) return down && !in.inputBlockedLastFrame;
+    return (state & stateReleased) != 0;
+  }
+  return false;
 }
 
-bool Released(uint8_t state, const WindowInput& in) {
-  if (in.inputBlocked) return (state & stateDown) && !in.inputBlockedLastFrame;
-  return (state & stateReleased) != 0;
+bool KeyQuery(Key key, int window, Edge edge, bool blockable) {
+  const WindowInput* in = InputOf(window);
+  return in && in->keys && Query(*in, in->keys[key], edge, blockable);
+}
+
+bool ButtonQuery(int8_t button, int window, Edge edge) {
+  const WindowInput* in = InputOf(window);
+  return in && in->mouseButtons && Query(*in, in->mouseButtons[button], edge, true);
 }
 
 } // namespace
@@ -172,50 +192,15 @@ WindowInput& WindowInput::operator=(const WindowInput& other) {
 
 namespace Input {
 
-bool KeyHeld(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && !in->inputBlocked && (in->keys[key] & stateDown);
-}
-
-bool KeyPressed(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && !in->inputBlocked && Pressed(in->keys[key], *in);
-}
-
-bool KeyReleased(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && Released(in->keys[key], *in);
-}
-
-bool KeyHeldUnblocked(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && (in->keys[key] & stateDown);
-}
-
-bool KeyPressedUnblocked(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && (in->keys[key] & stateDown) && !(in->keys[key] & stateWasDown);
-}
-
-bool KeyReleasedUnblocked(Key key, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->keys && (in->keys[key] & stateReleased);
-}
-
-bool MouseButtonHeld(int8_t button, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->mouseButtons && !in->inputBlocked && (in->mouseButtons[button] & stateDown);
-}
-
-bool MouseButtonPressed(int8_t button, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->mouseButtons && !in->inputBlocked && Pressed(in->mouseButtons[button], *in);
-}
-
-bool MouseButtonReleased(int8_t button, int window) {
-  const WindowInput* in = InputOf(window);
-  return in && in->mouseButtons && Released(in->mouseButtons[button], *in);
-}
+bool KeyHeld(Key key, int window) { return KeyQuery(key, window, Edge::Held, true); }
+bool KeyPressed(Key key, int window) { return KeyQuery(key, window, Edge::Pressed, true); }
+bool KeyReleased(Key key, int window) { return KeyQuery(key, window, Edge::Released, true); }
+bool KeyHeldUnblocked(Key key, int window) { return KeyQuery(key, window, Edge::Held, false); }
+bool KeyPressedUnblocked(Key key, int window) { return KeyQuery(key, window, Edge::Pressed, false); }
+bool KeyReleasedUnblocked(Key key, int window) { return KeyQuery(key, window, Edge::Released, false); }
+bool MouseButtonHeld(int8_t button, int window) { return ButtonQuery(button, window, Edge::Held); }
+bool MouseButtonPressed(int8_t button, int window) { return ButtonQuery(button, window, Edge::Pressed); }
+bool MouseButtonReleased(int8_t button, int window) { return ButtonQuery(button, window, Edge::Released); }
 
 bool AnyKeyHeld(int window) {
   const WindowInput* in = InputOf(window);
