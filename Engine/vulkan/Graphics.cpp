@@ -8,6 +8,7 @@
 #include "Engine/core/Task.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/shader/ShaderLibrary.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -40,6 +41,13 @@ bool InitWindow(Window* window, bool vulkanUp) {
 }
 } // namespace VulkanInit
 
+void ShaderModules_Shutdown() {
+  VkDevice device = vkContext.device;
+  ClearShaderModules([device](VkShaderModule module) {
+    if (device && module) vkDestroyShaderModule(device, module, nullptr);
+  });
+}
+
 void CreateWindowRenderPasses() {
   // (colour load, depth load, depth-only first subpass), twice over; 1 = clear.
   constexpr int table[4][3] = {{1, 1, 0}, {0, 1, 0}, {1, 0, 1}, {0, 0, 1}};
@@ -66,10 +74,12 @@ void Graphics_Shutdown() {
   // VkRender_Shutdown joins here with the per-frame renderer; then every scene
   // and every camera (last to first) once the scene model is part of the engine.
   while (!vkContext.windows.empty()) Window::Destroy(vkContext.windows.front());
-  // Module shutdowns join here in this order: console, debug, meshes, default
-  // texture, uniform slot pools, pipelines, shader modules, ZEL_MISC buffer,
-  // blitting, materials, physics; then the deferred destruction, the pending
-  // buffer operations, the descriptor queues and the GPU allocator.
+  // Module shutdowns, in this order: console, debug, meshes, default texture,
+  // uniform slot pools, pipelines, then the shader modules; the ZEL_MISC
+  // buffer, blitting, materials and physics follow, then the deferred
+  // destruction, the pending buffer operations, the descriptor queues and the
+  // GPU allocator. Those of modules not yet in the engine join in their place.
+  ShaderModules_Shutdown();
   if (vkContext.graphicsApi == 0 && device) {
     // Owned by the GPU allocator's shutdown once that exists.
     if (vkContext.transferSemaphore) vkDestroySemaphore(device, vkContext.transferSemaphore, nullptr);

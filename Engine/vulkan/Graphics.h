@@ -13,6 +13,8 @@ bool InitWindow(Window* window, bool vulkanUp);
 } // namespace VulkanInit
 
 void CreateWindowRenderPasses();
+// Destroys every loaded shader module and empties the table.
+void ShaderModules_Shutdown();
 } // namespace zel
 
 void Graphics_Init();
