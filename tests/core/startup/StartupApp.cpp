@@ -5,6 +5,8 @@
 //   windows  opens a second window, closes it through its close request, quits
 //   resize   resizes the main window and quits once the swapchain was rebuilt
 //   all      windows, then resize (run with validation on)
+//   throw-std, throw-int  the frame callback throws a 300-character
+//            std::runtime_error or an int on the second frame
 // Progress lines start with "app: " so the test can tell them from the log.
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
@@ -15,6 +17,7 @@
 #include "Engine/vulkan/Window.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -22,7 +25,7 @@ namespace {
 std::string scenario;
 int frame = 0;
 int phaseStart = 0;
-enum class Phase { Close, OpenSecond, AwaitSecondClosed, Resize, AwaitRebuild, Done } phase;
+enum class Phase { None, Close, OpenSecond, AwaitSecondClosed, Resize, AwaitRebuild, Done } phase;
 
 void Say(const std::string& text) {
   std::printf("app: %s\n", text.c_str());
@@ -41,13 +44,15 @@ void BeforeFirstFrame() {
     Next(Phase::Close);
   } else if (scenario == "windows" || scenario == "all") {
     Next(Phase::OpenSecond);
-  } else {
+  } else if (scenario == "resize") {
     Next(Phase::Resize);
   }
 }
 
 void FrameUpdate() {
   ++frame;
+  if (scenario == "throw-std" && frame == 2) throw std::runtime_error(std::string(300, 'x'));
+  if (scenario == "throw-int" && frame == 2) throw 42;
   const int inPhase = frame - phaseStart;
   if (frame > 600) { // a scenario that never finishes fails instead of hanging
     Say("gave up");
@@ -55,6 +60,7 @@ void FrameUpdate() {
     return;
   }
   switch (phase) {
+  case Phase::None: break;
   case Phase::Close:
     if (inPhase == 3) zel::Input::Inject::CloseEvent(0);
     break;

@@ -77,6 +77,30 @@ TEST_F(StartupGpuTest, SetSizeRebuildsTheSwapchain) {
   EXPECT_TRUE(run.Has("app: rebuilt")) << run.output;
 }
 
+TEST_F(StartupGpuTest, AnEscapingExceptionOfAnyTypeWritesTheCrashLogAndExitsWithOne) {
+  struct Case {
+    const char* scenario;
+    std::string firstLine;
+  };
+  const Case cases[] = {{"throw-std", "Fatal Error: " + std::string(255, 'x')},
+                        {"throw-int", "Fatal Error: unknown exception"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    fs::remove(folder.Path() / "Crash Log.txt");
+    WriteConfig(smallWindow);
+    const AppRun run = Start(c.scenario);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::ifstream log(folder.Path() / "Crash Log.txt");
+    std::string firstLine;
+    std::getline(log, firstLine);
+    EXPECT_EQ(firstLine, c.firstLine);
+    std::stringstream rest;
+    rest << log.rdbuf();
+    // The frame callback was running: its checkpoint is the last before FAILURE.
+    EXPECT_NE(rest.str().find("[checkpoint] fl_update\n[checkpoint] FAILURE"), std::string::npos) << rest.str();
+  }
+}
+
 TEST_F(StartupGpuTest, ValidationLayersReportNoError) {
   WriteConfig(smallWindow + "vulkanValidationLayers=1\n");
   const AppRun run = Start("all");

@@ -2,6 +2,7 @@
 // and useGpu, surface format, present mode (and what it records as the
 // current mode), extent and image count.
 #include "Engine/vulkan/VulkanContext.h"
+#include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanInit.h"
 #include "tests/support/LogCapture.h"
 
@@ -122,6 +123,66 @@ TEST(SwapchainChoice, ExtentAndImageCount) {
     caps.maxImageCount = c.max;
     EXPECT_EQ(VulkanInit::ChooseImageCount(caps), c.expected);
   }
+}
+
+} // namespace
+
+namespace {
+
+using namespace zel;
+
+// The rebuild queue without a device: only the paths that rebuild nothing.
+class RebuildQueueTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::BecomeMainThread();
+    for (int id : {0, 1}) {
+      auto* w = new Window();
+      w->windowId = id;
+      vkContext.windows.push_back(w);
+    }
+    vkContext.mainWindow = vkContext.windows.front();
+  }
+  void TearDown() override {
+    for (Window* w : vkContext.windows) delete w;
+    vkContext.windows.clear();
+    vkContext.mainWindow = nullptr;
+    vkContext.rebuildQueue.clear();
+    vkContext.currentPresentMode = VK_PRESENT_MODE_FIFO_KHR;
+  }
+  test::LogCapture log;
+};
+
+TEST_F(RebuildQueueTest, VsyncOffAndOnInOneFrameLeavesOneRequestAndFifo) {
+  Graphics::SetVSync(false);
+  EXPECT_EQ(vkContext.currentPresentMode, VK_PRESENT_MODE_IMMEDIATE_KHR);
+  Graphics::SetVSync(true);
+  EXPECT_EQ(vkContext.currentPresentMode, VK_PRESENT_MODE_FIFO_KHR);
+  ASSERT_EQ(vkContext.rebuildQueue.size(), 1u);
+  EXPECT_EQ(vkContext.rebuildQueue[0], (SwapchainRebuildRequest{0, 0}));
+  EXPECT_TRUE(log.Contains("disabled vsync"));
+  EXPECT_TRUE(log.Contains("enabled vsync"));
+}
+
+TEST_F(RebuildQueueTest, WaitingGoneFullscreenAndUnknownRequests) {
+  vkContext.windows[1]->resizeSettleTime = 0.05f;
+  vkContext.rebuildQueue = {{0, 1}, {0, 7}, {1, 0}, {5, 0}};
+  Graphics::ProcessSwapchainRebuilds();
+  // The settling window waits, the missing window's request is dropped, the
+  // full-screen request stays with its error, an unknown kind is dropped.
+  EXPECT_EQ(vkContext.rebuildQueue, (std::vector<SwapchainRebuildRequest>{{0, 1}, {1, 0}}));
+  EXPECT_TRUE(log.Contains("Fullscreen temporarily disabled.  Windowed-fullscreen coming soon"));
+}
+
+TEST(RenderSettings, FaceCullOverrideAndPresentModeNames) {
+  Graphics::SetFaceCullOverride(2);
+  EXPECT_TRUE(vkContext.faceCullOverrideEnabled);
+  EXPECT_EQ(vkContext.faceCullOverrideMode, 2);
+  Graphics::SetFaceCullOverride(INT_MAX);
+  EXPECT_FALSE(vkContext.faceCullOverrideEnabled);
+  EXPECT_EQ(Graphics::PresentModeName(0), "IMMEDIATE_KHR");
+  EXPECT_EQ(Graphics::PresentModeName(3), "FIFO_RELAXED_KHR");
+  EXPECT_EQ(Graphics::PresentModeName(9), "Unknown");
 }
 
 } // namespace
