@@ -80,14 +80,20 @@ TEST_F(StartupGpuTest, SetSizeRebuildsTheSwapchain) {
 TEST_F(StartupGpuTest, AnEscapingExceptionOfAnyTypeWritesTheCrashLogAndExitsWithOne) {
   struct Case {
     const char* scenario;
+    const char* config;
     std::string firstLine;
+    const char* lastCheckpoint;
   };
-  const Case cases[] = {{"throw-std", "Fatal Error: " + std::string(255, 'x')},
-                        {"throw-int", "Fatal Error: unknown exception"}};
+  const Case cases[] = {
+      {"throw-std", "", "Fatal Error: " + std::string(255, 'x'), "fl_update"},
+      {"throw-int", "", "Fatal Error: unknown exception", "fl_update"},
+      {"close", "useGpu=1\n", "Fatal Error: within 'config.ini' UseGpu=1 is not a suitable Vulkan device.",
+       "Graphics_Init"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.scenario);
+    SCOPED_TRACE(c.scenario + std::string(" ") + c.config);
     fs::remove(folder.Path() / "Crash Log.txt");
-    WriteConfig(smallWindow);
+    WriteConfig(smallWindow + c.config);
     const AppRun run = Start(c.scenario);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     std::ifstream log(folder.Path() / "Crash Log.txt");
@@ -96,15 +102,17 @@ TEST_F(StartupGpuTest, AnEscapingExceptionOfAnyTypeWritesTheCrashLogAndExitsWith
     EXPECT_EQ(firstLine, c.firstLine);
     std::stringstream rest;
     rest << log.rdbuf();
-    // The frame callback was running: its checkpoint is the last before FAILURE.
-    EXPECT_NE(rest.str().find("[checkpoint] fl_update\n[checkpoint] FAILURE"), std::string::npos) << rest.str();
+    // The step that was running is the last checkpoint before FAILURE.
+    const std::string tail = "[checkpoint] " + std::string(c.lastCheckpoint) + "\n[checkpoint] FAILURE";
+    EXPECT_NE(rest.str().find(tail), std::string::npos) << rest.str();
   }
 }
 
 TEST_F(StartupGpuTest, ValidationLayersReportNoError) {
-  WriteConfig(smallWindow + "vulkanValidationLayers=1\n");
+  WriteConfig(smallWindow + "vulkanValidationLayers=1\nuseGpu=0\n");
   const AppRun run = Start("all");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("CFG: using gpu 0."));
   if (!run.Has("Vulkan Validation Layers enabled.")) GTEST_SKIP() << "no validation layer installed";
   EXPECT_FALSE(run.Has("Validation Layer:")) << run.output;
   EXPECT_TRUE(run.Has("app: rebuilt")) << run.output;
