@@ -1,6 +1,7 @@
 // The engine's main road under Xvfb with lavapipe. Each case copies the
-// start-up test application into a folder of its own with a resource pack and
-// a config.ini, runs it there and reads its exit code, output and config.ini.
+// start-up test application into a folder of its own with the built resource
+// pack and a config.ini, runs it there and reads its exit code, output and
+// config.ini.
 #include "Engine/platform/Platform.h"
 #include "tests/support/LogCapture.h"
 
@@ -27,8 +28,7 @@ protected:
     const fs::path app = fs::path(ZEL_STARTUP_APP);
     fs::copy_file(app, folder.Path() / app.filename());
     exe = folder.Path() / app.filename();
-    // Start only requires the pack to exist; nothing in these runs reads from it.
-    std::ofstream(folder.Path() / "resources.brelk", std::ios::binary) << "test pack";
+    fs::copy_file(fs::path(ZEL_TEST_PACK), folder.Path() / "resources.brelk");
   }
   void WriteConfig(const std::string& text) { std::ofstream(folder.Path() / "config.ini") << text; }
   std::string ReadConfig() const {
