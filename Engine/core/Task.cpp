@@ -58,8 +58,10 @@ void WorkerLoop(std::shared_ptr<Worker> worker) {
     if (worker->stop) return;
     Outcome outcome;
     {
-      std::unique_lock queueLock(s.queueMutex);
+      // Own mutex first: the wait re-takes the queue mutex while the own one is
+      // held, so this keeps one order on every path (shutdown takes only the own).
       std::unique_lock ownLock(worker->mutex);
+      std::unique_lock queueLock(s.queueMutex);
       condition.wait(queueLock, [&] { return !queue.empty() || worker->stop; });
       if (worker->stop) {
         outcome = Outcome::Stop;
@@ -70,8 +72,8 @@ void WorkerLoop(std::shared_ptr<Worker> worker) {
         queue.erase(queue.begin());
         outcome = worker->stop ? Outcome::Stop : Outcome::Run;
       }
-      ownLock.unlock();
       queueLock.unlock();
+      ownLock.unlock();
     }
     if (outcome == Outcome::Stop) return;
     if (outcome == Outcome::Nothing) continue;

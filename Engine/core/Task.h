@@ -23,9 +23,9 @@
 //  - A worker's record is shared with its thread, so shutdown can release it
 //    while a task body is still running.
 //
-// Lock order: queue mutex, then results mutex, then a result's own mutex;
-// the queue mutex before a worker's own mutex. Fetches must come from one
-// thread (the main thread).
+// Lock order: queue mutex, then results mutex, then a result's own mutex; a
+// worker takes its own mutex before the queue mutex (only the worker holds
+// both). Fetches must come from one thread (the main thread).
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -46,10 +48,13 @@ struct Gate {
 };
 
 Gate* gate = nullptr;
+// Every gate stays alive to the end (a detached worker may still be leaving
+// one), reachable from here so the leak checker does not count it.
+std::vector<Gate*>* allGates = new std::vector<Gate*>;
 
 // The work record: a static body returning a heap int, and a destructor the
 // tests can count.
-int liveRecords = 0;
+std::atomic<int> liveRecords = 0;
 struct Work {
   int value = 0;
   bool wait = false;
@@ -79,23 +84,27 @@ int Take(void* result) {
   return out;
 }
 
+// Set once any test of the fixture has run: ids only start at 0 in a fresh process.
+bool tasksStartedBefore = false;
+
 class TaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
     zel::test::BecomeMainThread();
     gate = new Gate;
+    allGates->push_back(gate);
     Task_Init();
   }
   void TearDown() override {
     gate->Open();
     Task_Shutdown();
-    // The gate stays: a worker may still be leaving it.
+    tasksStartedBefore = true;
   }
 };
 
 } // namespace
 
-// The first task of the process: declared first, and each ctest case runs in a process of its own.
+// Each ctest case runs in a process of its own, so this one sees the first id.
 TEST_F(TaskTest, IdsCountUpFromZeroAndAreNeverReused) {
   Work work;
   work.value = 1;
@@ -105,7 +114,7 @@ TEST_F(TaskTest, IdsCountUpFromZeroAndAreNeverReused) {
   const int64_t third = zel::Task::Start(work);
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(third, first + 2);
-  EXPECT_EQ(first, 0);
+  if (!tasksStartedBefore) EXPECT_EQ(first, 0);
   Take(zel::Task::FetchResult(third));
   Take(zel::Task::FetchResult(second));
 }
