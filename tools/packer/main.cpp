@@ -4,32 +4,19 @@
 // resources folder. Exits with 0 only when the pack was written.
 #include "Engine/assets/pack/ResourcePacker.h"
 #include "Engine/core/Log.h"
-#include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Platform.h"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
-
-namespace {
-
-// A build must never wait for a dialog: boxes go to standard error.
-class StderrDialogs final : public zel::platform::DialogBackend {
-public:
-  void ShowError(const std::string& text, const std::string& caption) override {
-    std::cerr << caption << ": " << text << '\n';
-  }
-  std::filesystem::path ChooseFile(const zel::platform::FileDialogRequest&) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: zel_packer <output.brelk> <resources folder>\n";
     return 2;
   }
-  StderrDialogs dialogs;
-  zel::platform::SetDialogBackend(&dialogs);
+  // A build must never wait for a dialog: error boxes go to standard error.
+  setenv("ZEL_HEADLESS_DIALOGS", "1", 1);
   zel::mainThreadId = zel::platform::CurrentThreadId(); // log lines are written at once
   try {
     return zel::ResourcePacker::Pack(argv[1], argv[2]) ? 0 : 1;

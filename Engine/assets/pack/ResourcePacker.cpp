@@ -1,9 +1,12 @@
 #include "Engine/assets/pack/ResourcePacker.h"
 
+#include "Engine/assets/image/PngDecoder.h"
+#include "Engine/assets/image/PngEncoder.h"
 #include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/detail/PackFormat.h"
 #include "Engine/core/ByteWriter.h"
 #include "Engine/core/Log.h"
+#include "Engine/core/Zel.h"
 #include "Engine/platform/Numbers.h"
 
 #include <algorithm>
@@ -37,13 +40,16 @@ std::string ExtensionOf(const std::string& name) {
 
 void ReportUnreadable(const std::string& path) { PrintError(msg::couldNotReadPrefix + path + msg::couldNotReadSuffix); }
 
-// The container ConvertShader copies for a ".shader" source, or empty when the
-// source does not lie below packFolder's "Shaders" folder.
+// The container ConvertShader copies for a ".shader" source: its path below
+// packFolder's "Shaders" folder without the extension, in the cache. Empty
+// when the source does not lie below that folder.
 std::string ContainerPathFor(const std::string& sourcePath) {
   const std::string prefix = packFolder + "/" + shadersFolderName + "/";
-  const std::size_t dot = sourcePath.rfind('.');
-  if (sourcePath.compare(0, prefix.size(), prefix) != 0 || dot == std::string::npos || dot < prefix.size()) return {};
-  return shaderCacheFolder + "/" + sourcePath.substr(prefix.size(), dot - prefix.size()) + containerExtension;
+  if (sourcePath.size() <= prefix.size() || sourcePath.compare(0, prefix.size(), prefix) != 0) return {};
+  std::size_t end = sourcePath.rfind('.');
+  const std::size_t slash = sourcePath.rfind('/');
+  if (end == std::string::npos || end < slash) end = sourcePath.size(); // "shader" without a dot
+  return shaderCacheFolder + "/" + sourcePath.substr(prefix.size(), end - prefix.size()) + containerExtension;
 }
 
 // Every ".shader" source needs its compiled container in the cache; the build
@@ -254,6 +260,16 @@ bool ConvertShader(const std::string& sourcePath, BinaryWriter& writer) {
   return true;
 }
 
+bool ConvertGenericImage(const std::string& sourcePath, BinaryWriter& writer) {
+  const std::unique_ptr<PixelBuffer> pixels = LoadPngFile(sourcePath);
+  if (!pixels) return false;
+  pixels->FlipVertically();
+  const std::vector<uint8_t> png = EncodePng(pixels.get(), pixels->sourceHadAlpha);
+  if (png.empty()) return false;
+  writer.Write(png.data(), png.size());
+  return true;
+}
+
 std::string FormatProgress(int32_t total, int32_t done) {
   const float fraction = float(done) / float(total);
   const float filled = 50.0f * fraction;
@@ -286,6 +302,9 @@ bool Pack(const fs::path& outputPath, const fs::path& resourcesFolder) {
   fs::path project = fs::path(folder).parent_path();
   if (project.empty()) project = ".";
   shaderCacheFolder = project.string() + "/" + shaderCacheName;
+  // The pack path is left alone: pointing it at a folder would make every
+  // later pack read of the process fail.
+  Zel::dataFolder = project;
   CheckShaderContainers(project);
 
   Node root;

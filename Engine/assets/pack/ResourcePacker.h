@@ -71,6 +71,11 @@ int32_t FindConverter(const std::string& extension);
 // "Shaders" folder unchanged into the writer.
 bool ConvertShader(const std::string& sourcePath, BinaryWriter& writer);
 
+// Re-encodes a PNG source upside down (rows flipped), with alpha when the
+// source had it. In no slot of the table; false when the source cannot be
+// decoded or encoded (the codec prints why).
+bool ConvertGenericImage(const std::string& sourcePath, BinaryWriter& writer);
+
 // One progress line, "[" + 50 cells + "] " + percent + "%\n", and printing it
 // to standard output (not through the log).
 std::string FormatProgress(int32_t total, int32_t done);

@@ -1,6 +1,8 @@
 // The pack builder: the exact bytes it writes, round trips through the
 // reader, converters chosen by extension, progress lines, names the reader
 // could not read back, write failures, shader containers and folder links.
+#include "Engine/assets/image/PngDecoder.h"
+#include "Engine/assets/image/PngEncoder.h"
 #include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/ResourcePack.h"
 #include "Engine/assets/pack/ResourcePacker.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -150,6 +153,31 @@ TEST_F(PackBuilder, ChoosesConvertersByExactExtension) {
   }
 }
 
+TEST_F(PackBuilder, GenericImageConverterFlipsRows) {
+  // 1 x 2 RGBA: red on the first row, blue on the second.
+  PixelBuffer source(1, 2, true);
+  const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 128};
+  std::copy(std::begin(pixels), std::end(pixels), source.data);
+  const std::vector<uint8_t> png = EncodePng(&source, true);
+  WriteWholeFile(folder.Path() / "in.png", std::string(png.begin(), png.end()));
+
+  std::stringstream out;
+  BinaryWriter writer(out);
+  ASSERT_TRUE(ResourcePacker::ConvertGenericImage((folder.Path() / "in.png").string(), writer));
+  const std::string converted = out.str();
+  const std::unique_ptr<PixelBuffer> decoded =
+      DecodePng(std::span(reinterpret_cast<const uint8_t*>(converted.data()), converted.size()), "converted");
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->channels, 4);
+  EXPECT_EQ(std::vector<uint8_t>(decoded->data, decoded->data + 8),
+            (std::vector<uint8_t>{0, 0, 255, 128, 255, 0, 0, 255}));
+
+  WriteWholeFile(folder.Path() / "bad.png", "not a png");
+  ::testing::internal::CaptureStdout(); // the decoder reports there
+  EXPECT_FALSE(ResourcePacker::ConvertGenericImage((folder.Path() / "bad.png").string(), writer));
+  EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(PackBuilder, FormatsProgressLines) {
   EXPECT_EQ(ResourcePacker::FormatProgress(3, 1), "[" + std::string(17, '#') + std::string(33, ' ') + "] 33.3%\n");
   EXPECT_EQ(ResourcePacker::FormatProgress(3, 2), "[" + std::string(34, '#') + std::string(16, ' ') + "] 66.6%\n");
@@ -227,6 +255,8 @@ TEST_F(PackBuilder, PacksCompiledShaderContainers) {
   WriteWholeFile(folder.Path() / "VK shader cache" / "ui" / "a.b.zelshader", "AB CONTAINER");
   ASSERT_TRUE(PackIt()) << log.Text();
   EXPECT_EQ(ResourcePacker::shaderCacheFolder, (folder.Path() / "VK shader cache").string());
+  EXPECT_EQ(ResourcePacker::packFolder, Res().string());
+  EXPECT_EQ(Zel::dataFolder, folder.Path());
   EXPECT_EQ(Read("Shaders/.engine/sprite.shader"), "SPRITE CONTAINER");
   EXPECT_EQ(Read("Shaders/ui/a.b.shader"), "AB CONTAINER");
   EXPECT_EQ(Read("Shaders/readme.txt"), "notes");

@@ -93,7 +93,10 @@ inline std::string ExamplePack() {
 class PackFixture : public ::testing::Test {
 protected:
   PackFixture() { BecomeMainThread(); }
-  ~PackFixture() override { Zel::resourcesPath = savedPath; }
+  ~PackFixture() override {
+    Zel::resourcesPath = savedPackPath;
+    Zel::dataFolder = savedDataFolder; // the builder sets it
+  }
 
   void UsePack(const std::string& bytes) {
     WriteWholeFile(PackPath(), bytes);
@@ -105,7 +108,8 @@ protected:
   LogCapture log;
 
 private:
-  std::filesystem::path savedPath = Zel::resourcesPath;
+  std::filesystem::path savedPackPath = Zel::resourcesPath;
+  std::filesystem::path savedDataFolder = Zel::dataFolder;
 };
 
 } // namespace zel::test
