@@ -1,0 +1,191 @@
+#include "rwfiles/MapFile.h"
+
+#include "rwfiles/Messages.h"
+#include "rwfiles/Utilities.h"
+#include "rwfiles/detail/Text.h"
+
+#include <cmath>
+
+namespace nuv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kConnection = "Connection:";
+
+int ReadMapInt(std::string_view text) {
+  std::optional<int> value = detail::ReadInt(text);
+  if (!value) detail::Report(messages::mapIntParse);
+  return value.value_or(0);
+}
+
+MapConnection ReadConnection(std::string_view line) {
+  MapConnection c;
+  std::string_view body = line.substr(kConnection.size());
+  if (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+  std::vector<std::string_view> pieces = detail::Split(body, ',', true);
+  int* numbers[] = {&c.xA, &c.yA, &c.xB, &c.yB, &c.directionA, &c.directionB};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i == 0) c.roomA = std::string(pieces[0]);
+    else if (i == 1) c.roomB = std::string(pieces[1]);
+    else if (int value = ReadMapInt(pieces[i]); i - 2 < 6) *numbers[i - 2] = value;
+  }
+  return c;
+}
+
+MapRoom ReadRoom(std::string_view line, size_t colon) {
+  MapRoom room;
+  room.name = std::string(line.substr(0, colon));
+  std::vector<std::string_view> fields = detail::Split(line.substr(colon + 1), '>', false);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string_view field = fields[i];
+    if (!field.empty() && field.front() == '<') field.remove_prefix(1);
+    if (i > 5) {
+      room.extraFields += (i > 6 ? "><" : "") + std::string(field);
+      continue;
+    }
+    if (field.empty()) continue;
+    if (i == 5) {
+      room.subregion = std::string(field);
+      continue;
+    }
+    std::optional<float> value = detail::ReadFloat(field);
+    if (!value) detail::Report(messages::mapFloatParsePrefix, field, messages::mapFloatParseSuffix);
+    float v = value.value_or(0);
+    switch (i) {
+    case 0: room.positionA.x = v; break;
+    case 1: room.positionA.y = v; break;
+    case 2: room.positionB.x = v; break;
+    case 3: room.positionB.y = v; break;
+    case 4: room.layer = std::isfinite(v) && std::fabs(v) < 2e9f ? static_cast<int>(v) : 0; break;
+    default: break;
+    }
+  }
+  return room;
+}
+
+std::string RoomLine(const MapRoom& r) {
+  using detail::FormatFloat;
+  return r.name + ": " + FormatFloat(r.positionA.x) + "><" + FormatFloat(r.positionA.y) + "><" +
+         FormatFloat(r.positionB.x) + "><" + FormatFloat(r.positionB.y) + "><" + std::to_string(r.layer) + "><" +
+         r.subregion + (r.extraFields.empty() ? "" : "><" + r.extraFields);
+}
+
+std::string ConnectionLine(const MapConnection& c) {
+  std::string text = "Connection: " + c.roomA + "," + c.roomB;
+  for (int v : {c.xA, c.yA, c.xB, c.yB, c.directionA, c.directionB}) text += "," + std::to_string(v);
+  return text;
+}
+
+// Left and right swap; a code outside 0..3 is left as it is.
+int MirrorDirection(int code) {
+  static constexpr int table[4] = {2, 1, 0, 3};
+  return code >= 0 && code < 4 ? table[code] : code;
+}
+
+} // namespace
+
+void MapFile::Read(const fs::path& path) {
+  if (!FileExists(path, false)) return;
+  std::optional<std::string> text = detail::ReadFile(detail::ResolvePath(path));
+  if (!text) return;
+  bool complete = true;
+  detail::ForEachLine(*text, true, [&](std::string_view line) {
+    if (!complete) return;
+    if (line.substr(0, 2) == "//") {
+      layout.AddNote(std::string(line));
+    } else if (line.size() > 10 && line.substr(0, kConnection.size()) == kConnection) {
+      layout.AddRecord(1, connections.size());
+      connections.push_back(ReadConnection(line));
+    } else if (size_t colon = line.find(':'); colon == std::string_view::npos) {
+      detail::Report(messages::mapRoomEntry);
+      complete = false;
+    } else {
+      layout.AddRecord(0, rooms.size());
+      rooms.push_back(ReadRoom(line, colon));
+    }
+  });
+  if (complete) loaded = true;
+}
+
+std::string MapFile::ToText() const {
+  std::string text;
+  layout.Walk(
+      {rooms.size(), connections.size()}, [&](const std::string& note) { text += note + "\n"; },
+      [&](int kind, size_t i) { text += (kind == 0 ? RoomLine(rooms[i]) : ConnectionLine(connections[i])) + "\n"; });
+  return text;
+}
+
+void MapFile::Write(const fs::path& path) const {
+  if (!loaded) return;
+  detail::WriteFile(detail::ResolvePath(path), ToText());
+}
+
+void MapFile::ReadDimensions(const fs::path& path, int mapWidth, int mapHeight) {
+  width = mapWidth;
+  height = mapHeight;
+  if (!FileExists(path, false)) return;
+  std::optional<std::string> text = detail::ReadFile(detail::ResolvePath(path));
+  if (!text) return;
+  detail::ForEachLine(*text, true, [&](std::string_view line) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    RoomDimensions d;
+    d.name = std::string(line.substr(0, colon));
+    int* numbers[] = {&d.position.x, &d.position.y, &d.size.x, &d.size.y};
+    std::vector<std::string_view> pieces = detail::Split(line.substr(colon + 1), ',', false);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      int value = ReadMapInt(pieces[i]);
+      if (i < 4) *numbers[i] = value;
+    }
+    dimensions.push_back(std::move(d));
+  });
+  dimensionsLoaded = true;
+}
+
+void MapFile::WriteDimensions(const fs::path& path) const {
+  if (!dimensionsLoaded) return;
+  std::string text;
+  for (const RoomDimensions& d : dimensions)
+    text += d.name + ": " + std::to_string(d.position.x) + "," + std::to_string(d.position.y) + "," +
+            std::to_string(d.size.x) + "," + std::to_string(d.size.y) + "\n";
+  detail::WriteFile(detail::ResolvePath(path), text);
+}
+
+RoomDimensions* MapFile::FindDimensions(const std::string& roomName) {
+  for (RoomDimensions& d : dimensions)
+    if (d.name == roomName) return &d;
+  return nullptr;
+}
+
+void MapFile::Mirror() {
+  if (!loaded) {
+    detail::Report(messages::mapNotLoaded);
+    return;
+  }
+  // Width of a room from its dimension record; a room without one counts as
+  // 48 by 35 and is reported (gates quietly).
+  auto roomWidth = [&](const std::string& name, auto&& report) {
+    if (const RoomDimensions* d = FindDimensions(name)) return d->size.x;
+    if (name.rfind("GATE", 0) != 0) report();
+    return 48;
+  };
+  for (MapRoom& room : rooms) {
+    int w = roomWidth(room.name, [&] { detail::Report(messages::mapNoDimensionsPrefix, room.name, " ]\n"); });
+    room.positionA.x = -room.positionA.x;
+    room.positionB.x = static_cast<float>(width / 2) - room.positionB.x + static_cast<float>(w);
+  }
+  for (MapConnection& c : connections) {
+    auto missing = [] { detail::Report(messages::mapRoomNotFound); };
+    int wA = roomWidth(c.roomA, missing);
+    int wB = roomWidth(c.roomB, missing);
+    c.xA = wA - 1 - c.xA;
+    c.xB = wB - 1 - c.xB;
+    c.directionA = MirrorDirection(c.directionA);
+    c.directionB = MirrorDirection(c.directionB);
+  }
+  for (RoomDimensions& d : dimensions) d.position.x = width - (d.position.x + d.size.x);
+}
+
+} // namespace nuv

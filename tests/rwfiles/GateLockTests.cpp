@@ -1,0 +1,101 @@
+// Gate-lock files: reading, name flipping, merging with the blacklist, lookup
+// and the merge block.
+#include "RwTestSupport.h"
+
+#include "rwfiles/GateLocks.h"
+#include "rwfiles/Messages.h"
+
+namespace nuv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GateLockFixture : testing::Test {
+  zel::test::TempFolder dir;
+  void SetUp() override { GateFlipBlacklist.clear(); }
+  void TearDown() override { GateFlipBlacklist.clear(); }
+  fs::path File(const std::string& name, const std::string& text) {
+    test::WriteText(dir.Path() / name, text);
+    return dir.Path() / name;
+  }
+};
+
+TEST_F(GateLockFixture, ReadsEntries) {
+  test::StdoutCapture out;
+  std::vector<GateLock> locks = GateLocks::Read(File(
+      "locks.txt", "[MERGE]\r\nGATE_SU_DS : 2 : 1\r\n\r\n  \nGATE_SU_DS:2:1:X : Y\nGATE_A_B : two : 1\nGATE_C_D\n"
+                   "G ATE_E_F : 3\n[ENDMERGE]\n"));
+  ASSERT_EQ(locks.size(), 5u); // blank lines are no gates
+  EXPECT_EQ(locks[0].name, "GATE_SU_DS");
+  EXPECT_EQ(locks[0].karmaA, 2);
+  EXPECT_EQ(locks[0].karmaB, 1);
+  EXPECT_EQ(locks[0].rest, "");
+  EXPECT_FALSE(locks[0].merged);
+  EXPECT_EQ(locks[1].rest, "Y");
+  EXPECT_EQ(locks[2].karmaA, 1);
+  EXPECT_EQ(out.Text(), messages::gateKarmaParse);
+  EXPECT_EQ(locks[3].karmaA, 0);
+  EXPECT_EQ(locks[3].karmaB, 0);
+  EXPECT_EQ(locks[4].name, "GATE_E_F");
+  EXPECT_EQ(locks[4].karmaA, 3);
+  EXPECT_TRUE(GateLocks::Read(dir.Path() / "missing.txt").empty());
+  EXPECT_TRUE(GateLocks::Read(dir.Path()).empty());
+}
+
+TEST(FlipGateName, SwapsTheRegions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"GATE_SU_DS", "GATE_DS_SU"}, {"GATE__SU_DS", "GATE_DS_SU"}, {"GATE_A_B_C", "GATE_B_A"}};
+  for (auto [in, out] : cases) EXPECT_EQ(FlipGateName(in), out);
+  test::StdoutCapture capture;
+  EXPECT_EQ(FlipGateName("GATE_X"), "GATE_X");
+  EXPECT_EQ(capture.Text(), std::string(messages::gateFlipFailed) + "GATE_X']\n");
+}
+
+TEST_F(GateLockFixture, MergesUnderFlippedNamesUnlessBlacklisted) {
+  fs::path base = File("base.txt", "GATE_SU_DS : 1 : 2\nGATE_HI_CC : 3 : 3\nGATE_UW_SS : 1 : 1\nGATE_SS_UW : 2 : 2\n");
+  fs::path mod = File("mod.txt", "[MERGE]\nGATE_DS_SU : 3 : 4\nGATE_SS_UW : 5 : 5 : x\nGATE_NEW_ONE : 1 : 1\n[ENDMERGE]\n");
+  GateLocks locks;
+  locks.Merge(base, mod);
+  EXPECT_TRUE(locks.hasLocks);
+  // GATE_UW_SS and GATE_SS_UW name each other: both are blacklisted from flipping.
+  EXPECT_EQ(GateFlipBlacklist, (std::vector<std::string>{"gate_uw_ss", "gate_ss_uw"}));
+  EXPECT_TRUE(IsFlipBlacklisted("GATE_UW_SS", false));
+  {
+    test::StdoutCapture out;
+    EXPECT_TRUE(IsFlipBlacklisted("gate_ss_uw", true));
+    EXPECT_EQ(out.Text(), std::string("[ gate_ss_uw") + messages::gateBlacklisted);
+  }
+  ASSERT_EQ(locks.locks.size(), 5u);
+  EXPECT_EQ(locks.locks[0].name, "GATE_DS_SU"); // matched under the flipped name, fields taken over
+  EXPECT_EQ(locks.locks[0].karmaA, 3);
+  EXPECT_TRUE(locks.locks[0].merged);
+  EXPECT_FALSE(locks.locks[2].merged); // GATE_UW_SS is not matched by GATE_SS_UW
+  EXPECT_EQ(locks.locks[3].rest, "x");
+  EXPECT_TRUE(locks.locks[3].merged);
+  EXPECT_EQ(locks.locks[4].name, "GATE_NEW_ONE");
+  EXPECT_FALSE(locks.locks[4].merged);
+
+  ASSERT_NE(locks.Find("gate_ds_su"), nullptr);
+  EXPECT_EQ(locks.Find("gate_ds_su")->karmaB, 4);
+  EXPECT_EQ(locks.Find("GATE_XX_YY"), nullptr);
+
+  locks.Write(dir.Path() / "out.txt");
+  EXPECT_EQ(test::ReadText(dir.Path() / "out.txt"), "[MERGE]\nGATE_DS_SU : 3 : 4\nGATE_SS_UW : 5 : 5 : x\n[ENDMERGE]\n");
+}
+
+TEST_F(GateLockFixture, NothingToMergeWritesNothing) {
+  GateLocks locks;
+  locks.Merge(dir.Path() / "none.txt", File("blank.txt", "\n\n[MERGE]\n[ENDMERGE]\n"));
+  EXPECT_FALSE(locks.hasLocks);
+  locks.Write(dir.Path() / "out.txt");
+  EXPECT_FALSE(fs::exists(dir.Path() / "out.txt"));
+}
+
+TEST_F(GateLockFixture, LowerCaseEntriesAreNeverFound) {
+  GateLocks locks;
+  locks.Merge(File("base.txt", "gate_a_b : 1 : 1\n"), dir.Path() / "none.txt");
+  EXPECT_EQ(locks.Find("gate_a_b"), nullptr);
+}
+
+} // namespace
+} // namespace nuv
