@@ -31,7 +31,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Decoder = std::function<bool(const Bytes&, std::vector<uint8_t>& rgba)>;
+// Every decoder makes a new RGBA block per image, as the engine's must.
+using Decoder = std::function<bool(const Bytes&)>;
 
 std::filesystem::path RainWorldData() {
   const char* env = std::getenv("ZEL_RWDATA");
@@ -71,34 +72,35 @@ const std::map<std::string, std::vector<Bytes>>& Sets() {
   return sets;
 }
 
-bool DecodeZel(const Bytes& file, std::vector<uint8_t>& rgba) {
+bool DecodeZel(const Bytes& file) {
   auto buffer = zel::DecodePng(std::span<const uint8_t>(file), "bench");
   if (!buffer) return false;
   benchmark::DoNotOptimize(buffer->data);
-  (void)rgba;
   return true;
 }
 
-bool DecodeLibpng(const Bytes& file, std::vector<uint8_t>& rgba) {
+bool DecodeLibpng(const Bytes& file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
   image.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+  std::unique_ptr<uint8_t[]> rgba(new uint8_t[PNG_IMAGE_SIZE(image)]);
+  bool ok = png_image_finish_read(&image, nullptr, rgba.get(), 0, nullptr) != 0;
+  benchmark::DoNotOptimize(rgba.get());
   png_image_free(&image);
   return ok;
 }
 
 #if ZEL_BENCH_SPNG
-bool DecodeSpng(const Bytes& file, std::vector<uint8_t>& rgba) {
+bool DecodeSpng(const Bytes& file) {
   spng_ctx* ctx = spng_ctx_new(0);
   size_t size = 0;
   bool ok = spng_set_png_buffer(ctx, file.data(), file.size()) == 0 &&
             spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
   if (ok) {
-    rgba.resize(size);
-    ok = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[size]);
+    ok = spng_decode_image(ctx, rgba.get(), size, SPNG_FMT_RGBA8, 0) == 0;
+    benchmark::DoNotOptimize(rgba.get());
   }
   spng_ctx_free(ctx);
   return ok;
@@ -106,23 +108,21 @@ bool DecodeSpng(const Bytes& file, std::vector<uint8_t>& rgba) {
 #endif
 
 #if ZEL_BENCH_STB
-bool DecodeStb(const Bytes& file, std::vector<uint8_t>& rgba) {
+bool DecodeStb(const Bytes& file) {
   int w = 0, h = 0, n = 0;
   stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
   if (!pixels) return false;
   benchmark::DoNotOptimize(pixels);
   stbi_image_free(pixels);
-  (void)rgba;
   return true;
 }
 #endif
 
 void RunDecode(benchmark::State& state, const std::vector<Bytes>* files, Decoder decode) {
-  std::vector<uint8_t> rgba;
   size_t i = 0, bytes = 0;
   for (auto _ : state) {
     const Bytes& file = (*files)[i++ % files->size()];
-    if (!decode(file, rgba)) {
+    if (!decode(file)) {
       state.SkipWithError("decode failed");
       return;
     }

@@ -192,8 +192,9 @@ private:
 
 // Unfilters one pass (the whole image when not interlaced: origin 0, step 1)
 // from filtered rows handed out by `rows` (pointer to 1 + width * channels
-// bytes, or null when there are none) and writes its pixels as RGBA into
-// `out`, an image `imageWidth` pixels wide.
+// bytes, valid until the call after next, or null when there are none) and
+// writes its pixels as RGBA into `out`, an image `imageWidth` pixels wide.
+// Rows go in pairs, which the Paeth kernel unfilters together.
 template <class RowSource>
 bool DecodePass(RowSource&& rows, uint32_t width, uint32_t height, unsigned channels, const Pass& pass,
                 uint32_t imageWidth, uint8_t* out) {
@@ -204,15 +205,21 @@ bool DecodePass(RowSource&& rows, uint32_t width, uint32_t height, unsigned chan
   std::vector<uint8_t> scratch(direct ? stride : 3 * stride);
   const uint8_t* prev = scratch.data(); // zeros: the row above the first
   uint8_t* samples[2] = {scratch.data() + stride, scratch.data() + 2 * stride};
-  for (uint32_t r = 0; r < height; ++r) {
-    const uint8_t* filtered = rows(stride + 1);
-    if (!filtered) return false;
-    const size_t y = size_t(pass.y0) + size_t(r) * pass.dy;
-    uint8_t* target = out + (y * imageWidth + pass.x0) * 4;
-    uint8_t* cur = direct ? target : samples[r & 1];
-    if (!png::UnfilterRow(filtered[0], filtered + 1, prev, cur, stride, channels)) return false;
-    if (!direct) png::ExpandToRgba(cur, target, width, channels, size_t(pass.dx) * 4);
-    prev = cur;
+  auto target = [&](uint32_t r) { return out + ((size_t(pass.y0) + size_t(r) * pass.dy) * imageWidth + pass.x0) * 4; };
+  for (uint32_t r = 0; r < height; r += 2) {
+    const bool pair = r + 1 < height;
+    const uint8_t* first = rows(stride + 1);
+    const uint8_t* second = pair ? rows(stride + 1) : nullptr;
+    if (!first || (pair && !second)) return false;
+    uint8_t* cur[2] = {direct ? target(r) : samples[0], direct && pair ? target(r + 1) : samples[1]};
+    if (pair ? !png::UnfilterRowPair(first, second, prev, cur[0], cur[1], stride, channels)
+             : !png::UnfilterRow(first[0], first + 1, prev, cur[0], stride, channels))
+      return false;
+    if (!direct) {
+      png::ExpandToRgba(cur[0], target(r), width, channels, size_t(pass.dx) * 4);
+      if (pair) png::ExpandToRgba(cur[1], target(r + 1), width, channels, size_t(pass.dx) * 4);
+    }
+    prev = cur[pair ? 1 : 0];
   }
   return true;
 }
@@ -288,8 +295,15 @@ std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(header.width) * header.height * 4]);
   IdatStream stream(bytes.data(), idats);
   if (!stream.Init()) return nullptr;
-  std::vector<uint8_t> row(size_t(header.width) * channels + 1);
-  auto rows = [&](size_t n) -> const uint8_t* { return stream.Read(row.data(), n) ? row.data() : nullptr; };
+  // Two row slots: DecodePass holds a pair of rows at a time.
+  const size_t slot = size_t(header.width) * channels + 1;
+  std::vector<uint8_t> rowSlots(2 * slot);
+  size_t nextSlot = 0;
+  auto rows = [&](size_t n) -> const uint8_t* {
+    uint8_t* row = rowSlots.data() + nextSlot;
+    nextSlot = slot - nextSlot;
+    return stream.Read(row, n) ? row : nullptr;
+  };
   if (!DecodeImage(rows, header, channels, pixels.get()) || !stream.AtEnd()) {
     ReportCorrupt(name);
     return nullptr;

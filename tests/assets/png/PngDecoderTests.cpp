@@ -55,7 +55,8 @@ struct Geometry {
 
 class PngAgainstLibpng : public testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
-// Every colour type, plain and interlaced, each filter on every row, and the
+// Every colour type, plain and interlaced, each filter on every row (and
+// libpng's mix), and the
 // IDAT stream in one chunk, in 37-byte chunks and in chunks over 16000 bytes.
 TEST_P(PngAgainstLibpng, DecodesLikeLibpng) {
   auto [channels, interlaced] = GetParam();
@@ -65,7 +66,7 @@ TEST_P(PngAgainstLibpng, DecodesLikeLibpng) {
                             {200, 120, Pattern::Noise}};
   for (const Geometry& g : sizes) {
     Picture picture = MakePicture(g.width, g.height, channels, g.pattern, g.width);
-    for (int filter = 0; filter <= 4; ++filter) {
+    for (int filter = -1; filter <= 4; ++filter) { // -1: libpng picks per row
       for (size_t idatSize : {size_t(1) << 20, size_t(37), size_t(16001)}) {
         SCOPED_TRACE(testing::Message() << g.width << "x" << g.height << " filter " << filter << " idat " << idatSize);
         std::vector<uint8_t> file = LibpngEncode(picture, {interlaced, filter, idatSize});

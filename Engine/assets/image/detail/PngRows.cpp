@@ -63,8 +63,16 @@ bool UnfilterScalar(uint8_t filter, const uint8_t* src, const uint8_t* prev, uin
 // across a pixel's channels rather than across pixels.
 template <unsigned Bpp>
 inline __m128i LoadPixel(const uint8_t* p) {
-  uint32_t v = 0;
-  std::memcpy(&v, p, Bpp);
+  uint32_t v;
+  if constexpr (Bpp == 4) {
+    std::memcpy(&v, p, 4);
+  } else {
+    // Built in a register: a 3-byte copy into a zeroed stack word stalls on
+    // store forwarding.
+    uint16_t low;
+    std::memcpy(&low, p, 2);
+    v = uint32_t(low) | uint32_t(p[2]) << 16;
+  }
   return _mm_cvtsi32_si128(int(v));
 }
 
@@ -96,32 +104,79 @@ void UnfilterAverageSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, s
   }
 }
 
+// One Paeth step on 16-bit lanes: x the filtered bytes, b the bytes above;
+// a (the result to the left) and c (upper left) carry from step to step.
+// Only a comes from the previous step, so everything without it is worked
+// out first and the three candidate results are formed before the choice:
+// the chain from one pixel to the next stays short.
+struct PaethState {
+  __m128i a = _mm_setzero_si128();
+  __m128i c = _mm_setzero_si128();
+
+  inline __m128i Step(__m128i x, __m128i b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xff);
+    // p = a + b - c: |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |(a - c) + (b - c)|.
+    __m128i e = _mm_sub_epi16(b, c);
+    __m128i pa = _mm_max_epi16(e, _mm_sub_epi16(zero, e));
+    __m128i rb = _mm_and_si128(_mm_add_epi16(x, b), low);
+    __m128i rc = _mm_and_si128(_mm_add_epi16(x, c), low);
+    __m128i ce = _mm_sub_epi16(c, e);
+    __m128i d = _mm_sub_epi16(a, c);
+    __m128i nd = _mm_sub_epi16(c, a);
+    __m128i s = _mm_add_epi16(d, e);
+    __m128i ns = _mm_sub_epi16(ce, a); // -(d + e)
+    __m128i ra = _mm_and_si128(_mm_add_epi16(x, a), low);
+    __m128i pb = _mm_max_epi16(d, nd);
+    __m128i pc = _mm_max_epi16(s, ns);
+    // a when pa <= pb and pa <= pc, else b when pb <= pc, else c.
+    __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    __m128i rbc = _mm_xor_si128(rb, _mm_and_si128(_mm_xor_si128(rb, rc), _mm_cmpgt_epi16(pb, pc)));
+    a = _mm_xor_si128(ra, _mm_and_si128(_mm_xor_si128(ra, rbc), notA));
+    c = b;
+    return a;
+  }
+};
+
+template <unsigned Bpp>
+inline __m128i LoadWide(const uint8_t* p) {
+  return _mm_unpacklo_epi8(LoadPixel<Bpp>(p), _mm_setzero_si128());
+}
+
 template <unsigned Bpp>
 void UnfilterPaethSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0xff);
-  __m128i a = zero; // left, 16-bit lanes
-  __m128i c = zero; // upper left
+  PaethState state;
   for (size_t i = 0; i < n; i += Bpp) {
-    __m128i b = _mm_unpacklo_epi8(LoadPixel<Bpp>(prev + i), zero);
-    __m128i x = _mm_unpacklo_epi8(LoadPixel<Bpp>(src + i), zero);
-    // p = a + b - c: |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |(b - c) + (a - c)|.
-    __m128i bc = _mm_sub_epi16(b, c);
-    __m128i ac = _mm_sub_epi16(a, c);
-    __m128i sum = _mm_add_epi16(bc, ac);
-    __m128i pa = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
-    __m128i pb = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
-    __m128i pc = _mm_max_epi16(sum, _mm_sub_epi16(zero, sum));
-    __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    // Ties go to a, then b, then c.
-    __m128i useA = _mm_cmpeq_epi16(pa, smallest);
-    __m128i useB = _mm_cmpeq_epi16(pb, smallest);
-    __m128i pred = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, c));
-    pred = _mm_or_si128(_mm_and_si128(useA, a), _mm_andnot_si128(useA, pred));
-    a = _mm_and_si128(_mm_add_epi16(x, pred), low);
+    __m128i a = state.Step(LoadWide<Bpp>(src + i), LoadWide<Bpp>(prev + i));
     StorePixel<Bpp>(dst + i, _mm_packus_epi16(a, a));
-    c = b;
   }
+}
+
+// Two Paeth rows at once: the low half of each register works on pixel k of
+// the first row, the high half on pixel k - 1 of the second, whose upper
+// neighbours (first-row pixels k - 1 and k - 2) are the results of the two
+// steps before. Twice the pixels for the same instructions and chain.
+template <unsigned Bpp>
+void UnfilterPaethPairSse(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0,
+                          uint8_t* dst1, size_t n) {
+  PaethState state;
+  // Step 0: first-row pixel 0 only; the second-row half stays zero, which is
+  // what its left and upper-left neighbours must be at its first pixel.
+  __m128i a = state.Step(LoadWide<Bpp>(src0), LoadWide<Bpp>(prev));
+  StorePixel<Bpp>(dst0, _mm_packus_epi16(a, a));
+  for (size_t i = Bpp; i < n; i += Bpp) {
+    __m128i x = _mm_unpacklo_epi64(LoadWide<Bpp>(src0 + i), LoadWide<Bpp>(src1 + i - Bpp));
+    __m128i b = _mm_unpacklo_epi64(LoadWide<Bpp>(prev + i), a);
+    a = state.Step(x, b);
+    __m128i packed = _mm_packus_epi16(a, a);
+    StorePixel<Bpp>(dst0 + i, packed);
+    StorePixel<Bpp>(dst1 + i - Bpp, _mm_srli_epi64(packed, 32));
+  }
+  // Last step: the second row's last pixel only.
+  __m128i x = _mm_unpacklo_epi64(_mm_setzero_si128(), LoadWide<Bpp>(src1 + n - Bpp));
+  __m128i b = _mm_unpacklo_epi64(_mm_setzero_si128(), a);
+  a = state.Step(x, b);
+  StorePixel<Bpp>(dst1 + n - Bpp, _mm_srli_epi64(_mm_packus_epi16(a, a), 32));
 }
 
 template <unsigned Bpp>
@@ -136,6 +191,24 @@ bool UnfilterSse(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_
 #endif
 
 } // namespace
+
+bool UnfilterRowPair(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0, uint8_t* dst1,
+                     size_t rowBytes, unsigned bpp) {
+#if defined(__SSE2__)
+  if (src0[0] == filterPaeth && src1[0] == filterPaeth && rowBytes > 0) {
+    if (bpp == 4) {
+      UnfilterPaethPairSse<4>(src0 + 1, src1 + 1, prev, dst0, dst1, rowBytes);
+      return true;
+    }
+    if (bpp == 3) {
+      UnfilterPaethPairSse<3>(src0 + 1, src1 + 1, prev, dst0, dst1, rowBytes);
+      return true;
+    }
+  }
+#endif
+  return UnfilterRow(src0[0], src0 + 1, prev, dst0, rowBytes, bpp) &&
+         UnfilterRow(src1[0], src1 + 1, dst0, dst1, rowBytes, bpp);
+}
 
 bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes,
                  unsigned bpp) {

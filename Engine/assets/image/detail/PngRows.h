@@ -21,6 +21,12 @@ inline constexpr uint8_t filterPaeth = 4;
 bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes,
                  unsigned bpp);
 
+// Two consecutive rows, each given with its filter byte first: src1's row
+// above is dst0. Rows that are both Paeth (the common case in real images)
+// are unfiltered together, faster than one after the other.
+bool UnfilterRowPair(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0, uint8_t* dst1,
+                     size_t rowBytes, unsigned bpp);
+
 // Writes `pixels` RGBA pixels to dst from samples of 1 to 4 channels: grey g
 // becomes (g, 0, 0, 255), grey + alpha (g, 0, 0, a), RGB (r, g, b, 255).
 // dstStep is the distance in bytes between written pixels (4 for a whole row).
