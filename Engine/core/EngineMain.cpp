@@ -15,6 +15,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Platform.h"
 #include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
@@ -91,11 +92,13 @@ int RunEngine(const ZelEngineStartInfo* given) {
 
 void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   // Graphics preparation; no result is tested (each call logs its own failure).
-  // Shader loading comes first and the pipeline list, the built-in pipelines,
-  // the descriptor-queue reserves and the ZEL_MISC buffer follow once they exist.
+  // Shader loading comes first, and the pipeline list and the built-in
+  // pipelines before the descriptor-queue reserves, once they exist; the
+  // ZEL_MISC buffer follows them.
   CreateCommandPools(vkContext.mainWindow);
   CreateCommandBuffers();
   BeginCommandBuffer(vkContext.transferCommandBuffer);
+  ReserveDescriptorQueues(500000, 500000, 500000);
 
   // Module start-ups, each after its checkpoint; the steps of subsystems that
   // are not part of the engine yet are called here as they join.

@@ -7,7 +7,9 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
 #include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/shader/ShaderLibrary.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
@@ -75,11 +77,14 @@ void Graphics_Shutdown() {
   // and every camera (last to first) once the scene model is part of the engine.
   while (!vkContext.windows.empty()) Window::Destroy(vkContext.windows.front());
   // Module shutdowns, in this order: console, debug, meshes, default texture,
-  // uniform slot pools, pipelines, then the shader modules; the ZEL_MISC
-  // buffer, blitting, materials and physics follow, then the deferred
-  // destruction, the pending buffer operations, the descriptor queues and the
-  // GPU allocator. Those of modules not yet in the engine join in their place.
+  // uniform slot pools, pipelines, shader modules, the ZEL_MISC buffer,
+  // blitting, materials, physics; then the deferred destruction, the pending
+  // buffer operations, the descriptor queues and the GPU allocator. Those of
+  // modules not yet in the engine join in their place.
+  ShutdownUniformSlotPools();
   ShaderModules_Shutdown();
+  FlushPendingBufferOps();
+  FlushDescriptorQueues();
   if (vkContext.graphicsApi == 0 && device) {
     // Owned by the GPU allocator's shutdown once that exists.
     if (vkContext.transferSemaphore) vkDestroySemaphore(device, vkContext.transferSemaphore, nullptr);
