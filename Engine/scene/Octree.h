@@ -127,6 +127,13 @@ public:
     }
   }
 
+  // Back to empty: every node below the root freed, the root's entries dropped.
+  void DeleteNodes() {
+    DeleteNodes(root);
+    root->count = 0;
+    if (root->items == nullptr) root->GiveItemArray();
+  }
+
   bool IsOutside(const Vector3& p) const {
     return p.x < min.x || p.x > max.x || p.y < min.y || p.y > max.y || p.z < min.z || p.z > max.z;
   }

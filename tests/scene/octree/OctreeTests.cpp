@@ -236,6 +236,12 @@ TEST(Octree, FiftyEmptiedLeavesPruneAndPrunedNodesSplitAgain) {
   ASSERT_NE(pruned->children, nullptr);
   EXPECT_EQ(pruned->count, 0u);
   EXPECT_EQ(tree.FindLeaf(prunedCentre)->parent, pruned);
+
+  tree.DeleteNodes();
+  EXPECT_EQ(CountVisits(tree), 1);
+  EXPECT_EQ(CheckStructure(tree), 0u);
+  tree.Insert(1, Vector3(1, 1, 1));
+  EXPECT_EQ(tree.FindInRadius(Vector3(1, 1, 1), 0), std::vector<int>{1});
 }
 
 TEST(Octree, RadiusIsInclusiveAndPointMatchIsExact) {
