@@ -19,8 +19,6 @@
 
 namespace zel {
 
-VulkanContext vkContext;
-
 namespace {
 // Sizes convert through the content scale only under platform code 1.
 Vector2 FromScreenUnits(GLFWwindow* handle, int width, int height) {
