@@ -1,0 +1,272 @@
+// Pipeline creation on the device, descriptor set allocation, binding and
+// destruction.
+#include "Engine/vulkan/Pipeline.h"
+
+#include "Engine/core/Log.h"
+#include "Engine/vulkan/PipelineMessages.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+#include <memory>
+
+namespace zel {
+
+namespace {
+
+bool DeviceFillsNonSolid() {
+  if (vkContext.physicalDevice == VK_NULL_HANDLE) return false;
+  VkPhysicalDeviceFeatures features{};
+  vkGetPhysicalDeviceFeatures(vkContext.physicalDevice, &features);
+  return features.fillModeNonSolid == VK_TRUE; // the device enables it whenever it is supported
+}
+
+bool HasModule(const ShaderModule* m) { return m && m->module != VK_NULL_HANDLE; }
+
+const ShaderReflection::Buffer* FirstStorageBlock(const ShaderReflection& r) {
+  for (const auto* list : {&r.buffers, &r.reservedBuffers})
+    for (const auto& b : *list)
+      if (b.storage) return &b;
+  return nullptr;
+}
+
+} // namespace
+
+void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& settings) {
+  if (settings.base.compute && (settings.base.vertex || settings.base.fragment)) {
+    PrintError(pipeline_messages::computeAmbiguous);
+    return;
+  }
+  vertexModule = settings.base.vertex;
+  fragmentModule = settings.base.fragment;
+  depthWrite = settings.depthWrite;
+  depthCompareOp = settings.depthTest ? settings.depthCompareOp : static_cast<uint32_t>(VK_COMPARE_OP_ALWAYS);
+  cullMode = settings.cullMode;
+
+  // Nothing null may reach Vulkan: a stage whose module failed leaves the
+  // pipeline unbuilt (the registry still hands it out).
+  if (!HasModule(vertexModule) || !HasModule(fragmentModule)) {
+    PrintError(std::string(pipeline_messages::stageMissing) + (HasModule(vertexModule) ? "fragment" : "vertex") + "'.");
+    return;
+  }
+  for (const ShaderModule* stage : {vertexModule, fragmentModule})
+    if (const ShaderReflection::Buffer* storage = FirstStorageBlock(stage->reflection)) {
+      PrintError(pipeline_messages::storageRefused + storage->name + pipeline_messages::storageRefusedEnd);
+      return;
+    }
+
+  const VkDevice device = vkContext.device;
+  const VkDynamicState dynamicStates[] = {
+      VK_DYNAMIC_STATE_VIEWPORT,
+      VK_DYNAMIC_STATE_SCISSOR,
+      VK_DYNAMIC_STATE_FRONT_FACE_EXT,
+      VK_DYNAMIC_STATE_CULL_MODE_EXT,
+      VK_DYNAMIC_STATE_DEPTH_COMPARE_OP_EXT,
+      VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE_EXT,
+      VK_DYNAMIC_STATE_STENCIL_OP_EXT,
+      VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
+      VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
+      VK_DYNAMIC_STATE_STENCIL_REFERENCE,
+      VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE_EXT,
+  };
+  VkPipelineDynamicStateCreateInfo dynamicState{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+  dynamicState.dynamicStateCount = static_cast<uint32_t>(std::size(dynamicStates));
+  dynamicState.pDynamicStates = dynamicStates;
+
+  uint32_t stride = 32;
+  const std::vector<VkVertexInputAttributeDescription> attributes = MakeVertexInput(&stride, settings.vertexStructure);
+  const VkVertexInputBindingDescription vertexBinding{0, stride, VK_VERTEX_INPUT_RATE_VERTEX};
+  VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+  vertexInput.vertexBindingDescriptionCount = 1;
+  vertexInput.pVertexBindingDescriptions = &vertexBinding;
+  vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
+  vertexInput.pVertexAttributeDescriptions = attributes.data();
+
+  VkPipelineInputAssemblyStateCreateInfo inputAssembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+  inputAssembly.topology = settings.primitive == Lines    ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST
+                           : settings.primitive == Points ? VK_PRIMITIVE_TOPOLOGY_POINT_LIST
+                                                          : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+
+  // Both are dynamic; the main window's extent is only a starting value.
+  VkExtent2D extent{1, 1};
+  if (vkContext.mainWindow && vkContext.mainWindow->extent.width > 0) extent = vkContext.mainWindow->extent;
+  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
+  const VkRect2D scissor{{0, 0}, extent};
+  VkPipelineViewportStateCreateInfo viewportState{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+  viewportState.viewportCount = 1;
+  viewportState.pViewports = &viewport;
+  viewportState.scissorCount = 1;
+  viewportState.pScissors = &scissor;
+
+  VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+  raster.polygonMode = PolygonModeFor(settings.primitive, DeviceFillsNonSolid());
+  raster.cullMode = VK_CULL_MODE_NONE;
+  raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+  raster.lineWidth = 1.0f;
+
+  VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+  multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT; // every render pass of the engine is single-sampled
+  multisample.sampleShadingEnable = VK_FALSE;
+
+  VkPipelineDepthStencilStateCreateInfo depthStencil{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+  depthStencil.depthTestEnable = settings.depthTest;
+  depthStencil.depthWriteEnable = settings.depthWrite;
+  depthStencil.depthCompareOp = static_cast<VkCompareOp>(depthCompareOp);
+
+  VkPipelineColorBlendAttachmentState blend{};
+  blend.colorWriteMask = settings.colorWrite ? (VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                                                VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT)
+                                             : 0;
+  if (settings.customBlend) {
+    blend.blendEnable = VK_TRUE;
+    blend.srcColorBlendFactor = static_cast<VkBlendFactor>(settings.srcColorBlendFactor);
+    blend.dstColorBlendFactor = static_cast<VkBlendFactor>(settings.dstColorBlendFactor);
+    blend.colorBlendOp = static_cast<VkBlendOp>(settings.colorBlendOp);
+    blend.srcAlphaBlendFactor = static_cast<VkBlendFactor>(settings.srcAlphaBlendFactor);
+    blend.dstAlphaBlendFactor = static_cast<VkBlendFactor>(settings.dstAlphaBlendFactor);
+    blend.alphaBlendOp = static_cast<VkBlendOp>(settings.alphaBlendOp);
+    blended = true;
+  } else if (settings.alphaBlend) {
+    blend.blendEnable = VK_TRUE;
+    blend.srcColorBlendFactor = blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+    blend.dstColorBlendFactor = blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    blend.colorBlendOp = blend.alphaBlendOp = VK_BLEND_OP_ADD;
+    blended = true;
+  }
+  VkPipelineColorBlendStateCreateInfo colorBlend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+  colorBlend.attachmentCount = 1;
+  colorBlend.pAttachments = &blend;
+
+  const std::vector<SetLayoutRecord> records = BuildSetLayouts(vertexModule->reflection, fragmentModule->reflection, *this);
+  setLayouts.assign(setCount, VK_NULL_HANDLE);
+  bool layoutsMade = true;
+  for (size_t slot = 0; slot < records.size(); ++slot) {
+    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    info.bindingCount = static_cast<uint32_t>(records[slot].bindings.size());
+    info.pBindings = records[slot].bindings.data();
+    if (vkCreateDescriptorSetLayout(device, &info, nullptr, &setLayouts[slot]) != VK_SUCCESS) {
+      PrintError(pipeline_messages::setLayoutFailed);
+      setLayouts[slot] = VK_NULL_HANDLE;
+      layoutsMade = false;
+    }
+  }
+  // A null layout cannot go into a pipeline layout: the pipeline stays unbuilt.
+  if (!layoutsMade) return;
+  if (!setNumbers.empty() && setNumbers.back() + 1u != setCount) {
+    VkDescriptorSetLayoutCreateInfo empty{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    if (vkCreateDescriptorSetLayout(device, &empty, nullptr, &gapSetLayout) != VK_SUCCESS) {
+      PrintError(pipeline_messages::setLayoutFailed);
+      return;
+    }
+  }
+  AllocateDescriptorSets();
+
+  const VkPushConstantRange pushRange = MakePushConstantRange(vertexModule, fragmentModule);
+  const std::vector<VkDescriptorSetLayout> layoutsBySet = LayoutsBySetNumber(setNumbers, setLayouts, gapSetLayout);
+  VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+  layoutInfo.setLayoutCount = static_cast<uint32_t>(layoutsBySet.size());
+  layoutInfo.pSetLayouts = layoutsBySet.data();
+  layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
+  layoutInfo.pPushConstantRanges = &pushRange;
+  if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &layout) != VK_SUCCESS) {
+    layout = VK_NULL_HANDLE;
+    FatalError(pipeline_messages::layoutFailed);
+  }
+
+  VkPipelineShaderStageCreateInfo stages[2]{};
+  for (auto& s : stages) {
+    s.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    s.pName = "main";
+  }
+  stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
+  stages[0].module = vertexModule->module;
+  stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
+  stages[1].module = fragmentModule->module;
+
+  VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+  info.stageCount = 2;
+  info.pStages = stages;
+  info.pVertexInputState = &vertexInput;
+  info.pInputAssemblyState = &inputAssembly;
+  info.pViewportState = &viewportState;
+  info.pRasterizationState = &raster;
+  info.pMultisampleState = &multisample;
+  info.pDepthStencilState = &depthStencil;
+  info.pColorBlendState = &colorBlend;
+  info.pDynamicState = &dynamicState;
+  info.layout = layout;
+  info.renderPass = renderPass;
+  info.subpass = 0;
+  info.basePipelineIndex = -1;
+  auto createGraphicsPipeline = [&](VkPipeline& out) {
+    if (vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &out) != VK_SUCCESS) {
+      out = VK_NULL_HANDLE;
+      vkDestroyPipelineLayout(device, layout, nullptr);
+      layout = VK_NULL_HANDLE;
+      FatalError(pipeline_messages::pipelineFailed);
+    }
+  };
+  createGraphicsPipeline(pipeline);
+
+  if (settings.forwardLight.fragment) {
+    const ShaderModule* lightVertex = settings.forwardLight.vertex ? settings.forwardLight.vertex : settings.base.vertex;
+    if (!HasModule(lightVertex)) FatalError(pipeline_messages::noVertexShader);
+    if (!HasModule(settings.forwardLight.fragment)) {
+      PrintError(std::string(pipeline_messages::stageMissing) + "frag_fwd_light'.");
+      return;
+    }
+    stages[0].module = lightVertex->module;
+    stages[1].module = settings.forwardLight.fragment->module;
+    createGraphicsPipeline(forwardLightPipeline);
+  }
+}
+
+void Pipeline::AllocateDescriptorSets() {
+  descriptorSets.assign(setCount, VK_NULL_HANDLE);
+  if (setCount == 0) return;
+  VkDescriptorSetAllocateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+  info.descriptorPool = vkContext.descriptorPool;
+  info.descriptorSetCount = setCount;
+  info.pSetLayouts = setLayouts.data();
+  if (vkAllocateDescriptorSets(vkContext.device, &info, descriptorSets.data()) != VK_SUCCESS) {
+    PrintError(pipeline_messages::setsFailed);
+    descriptorSets.assign(setCount, VK_NULL_HANDLE);
+  }
+}
+
+void Pipeline::BindDescriptorSets(VkCommandBuffer commandBuffer, const VkDescriptorSet* sets,
+                                  uint32_t dynamicOffsetCount, const uint32_t* dynamicOffsets) const {
+  const uint8_t cameraSlot = reserved[Camera].setSlot;
+  for (const DescriptorBindRun& run : DescriptorBindRuns(setNumbers)) {
+    const bool holdsCamera = cameraSlot >= run.firstSlot && cameraSlot < run.firstSlot + run.count;
+    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, run.firstSet, run.count,
+                            sets + run.firstSlot, holdsCamera ? dynamicOffsetCount : 0,
+                            holdsCamera ? dynamicOffsets : nullptr);
+  }
+}
+
+void Pipeline::DestroyVulkanObjects(VkDevice device, VkDescriptorPool pool) {
+  for (size_t slot = 0; slot < setLayouts.size(); ++slot) {
+    if (slot < descriptorSets.size() && descriptorSets[slot] != VK_NULL_HANDLE)
+      vkFreeDescriptorSets(device, pool, 1, &descriptorSets[slot]);
+    if (setLayouts[slot] != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(device, setLayouts[slot], nullptr);
+  }
+  if (gapSetLayout != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(device, gapSetLayout, nullptr);
+  if (layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, layout, nullptr);
+  if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
+  if (forwardLightPipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, forwardLightPipeline, nullptr);
+  gapSetLayout = VK_NULL_HANDLE;
+  layout = VK_NULL_HANDLE;
+  pipeline = forwardLightPipeline = VK_NULL_HANDLE;
+  descriptorSets.clear();
+  setNumbers.clear();
+  setLayouts.clear();
+  sharedSets.clear();
+  setCount = sharedSetCount = 0;
+}
+
+Pipeline* CreatePipeline(const VkRenderPass& renderPass, const PipelineSettings& settings) {
+  auto pipeline = std::make_unique<Pipeline>();
+  pipeline->Build(renderPass, settings);
+  return pipeline.release();
+}
+
+} // namespace zel
