@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zel::test {
 namespace {
 
@@ -222,6 +224,33 @@ TEST_F(PackReader, DamagedPacksAreReportedNeverFollowed) {
     EXPECT_TRUE(Resources::Load_Bytes("a").empty());
     EXPECT_TRUE(Resources::Load_Text("a/b/c").empty());
     EXPECT_TRUE(log.Contains(messages::pack::failedToRead)) << log.Text();
+  }
+}
+
+// Random byte changes and truncations of a valid pack: whatever the reader
+// makes of them, it ends without a crash or hang, and never reports data past
+// the end of the file.
+TEST_F(PackReader, RandomlyDamagedPacksStayInBounds) {
+  const std::string original = ExamplePack();
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = original;
+    const int changes = 1 + int(random() % 4);
+    for (int i = 0; i < changes; ++i)
+      bytes[random() % bytes.size()] = char(random());
+    if (random() % 5 == 0) bytes.resize(random() % bytes.size());
+    UsePack(bytes);
+    std::vector<ResourceEntry> all;
+    Resources::ListFilesRecursive("", all);
+    for (const char* path : {"a.png", "ui/icons/c.png", "ui/b.txt", "Shaders/x.shader"}) {
+      const ResourceLookup found = Resources::FindEntry(path);
+      if (found.Found() && !found.isFolder) {
+        ASSERT_LE(found.offset + 4 + found.size, bytes.size()) << round;
+      }
+      ASSERT_LE(Resources::Load_ShaderBytes(path).size(), bytes.size()) << round;
+    }
+    Dialogs().errorBoxes.clear();
+    log.Clear();
   }
 }
 
