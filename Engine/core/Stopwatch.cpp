@@ -38,19 +38,15 @@ bool Stopwatch::CheckIdle() const {
   return false;
 }
 
-double Stopwatch::GetSeconds() const {
+double Stopwatch::SumLaps(double nanosecondsPerUnit) const {
   if (!CheckIdle()) return 0.0;
   double sum = 0.0;
-  for (const Duration& lap : laps) sum += static_cast<double>(lap.count()) / 1000000000.0;
+  for (const Duration& lap : laps) sum += static_cast<double>(lap.count()) / nanosecondsPerUnit;
   return sum;
 }
 
-double Stopwatch::GetMilliseconds() const {
-  if (!CheckIdle()) return 0.0;
-  double sum = 0.0;
-  for (const Duration& lap : laps) sum += static_cast<double>(lap.count()) / 1000000.0;
-  return sum;
-}
+double Stopwatch::GetSeconds() const { return SumLaps(1000000000.0); }
+double Stopwatch::GetMilliseconds() const { return SumLaps(1000000.0); }
 
 int64_t Stopwatch::GetNanoseconds() const {
   if (!CheckIdle()) return 0;

@@ -39,6 +39,8 @@ public:
 
 private:
   bool CheckIdle() const;
+  // Each lap divided by the unit, added as doubles.
+  double SumLaps(double nanosecondsPerUnit) const;
 
   Clock::time_point startTime{};
   Clock::time_point stopTime{};
