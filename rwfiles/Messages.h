@@ -9,8 +9,14 @@ namespace nuv::messages {
 inline constexpr const char* notFound = " not found. ]\n";
 inline constexpr const char* notAFile = " is not a file. May be a directory ]\n";
 
+// Reading a file that exists fails (as the engine's text loader words it).
+inline constexpr const char* couldNotOpenPrefix = "Could not open file: '";
+inline constexpr const char* couldNotOpenSuffix = "'.";
+
 // Room geometry.
 inline constexpr const char* roomNamePrefix = "name: ";
+inline constexpr const char* roomSizePrefix = "dim: ";
+inline constexpr const char* printingRoomPrefix = "\nPrintingRoom (";
 inline constexpr const char* sunlightParse = "[ Failed to parse sunlight direction to float ]\n";
 inline constexpr const char* widthParse = "failed to parse Width\n";
 inline constexpr const char* heightParse = "failed to parse Height\n";

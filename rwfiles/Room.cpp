@@ -142,7 +142,7 @@ bool Room::LoadGeometry(const Instance& instance) {
   geometry.loaded = true;
   std::optional<std::string> text = detail::ReadFile(detail::ResolvePath(path));
   if (!text) {
-    zel::PrintError("Could not open file: '" + path.string() + "'.");
+    zel::PrintError(messages::couldNotOpenPrefix + path.string() + messages::couldNotOpenSuffix);
     text.emplace();
   }
   return ParseGeometry(*text, &*text);
@@ -216,7 +216,7 @@ bool Room::ParseGeometry(std::string_view text, std::string* donor) {
     if (!h) detail::Report(messages::heightParse);
     g.width = w.value_or(0);
     g.height = h.value_or(0);
-    detail::Report("dim: ", std::to_string(g.width), " x ", std::to_string(g.height), "\n");
+    detail::Report(messages::roomSizePrefix, std::to_string(g.width), " x ", std::to_string(g.height), "\n");
     if (pieces.size() > 1) {
       std::optional<int> water = detail::ReadInt(pieces[1]);
       if (!water) {
@@ -324,7 +324,7 @@ void Room::WriteGeometry(const fs::path& outputFolder) const {
 }
 
 void Room::Print() const {
-  detail::Report("\nPrintingRoom (", name, ")\n");
+  detail::Report(messages::printingRoomPrefix, name, ")\n");
   const RoomGeometry& g = geometry;
   if (g.height <= 0 || !g.tiles) return;
   const int columns = g.tileCount / g.height;

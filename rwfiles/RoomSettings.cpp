@@ -71,7 +71,7 @@ void RoomSettings::Parse(const fs::path& file, bool templateMode, const Instance
 
   std::optional<std::string> text = detail::ReadFile(detail::ResolvePath(file));
   if (!text) {
-    zel::PrintError("Could not open file: '" + file.string() + "'.");
+    zel::PrintError(messages::couldNotOpenPrefix + file.string() + messages::couldNotOpenSuffix);
     return;
   }
   const std::vector<std::string_view> lines = detail::Lines(*text, true);

@@ -5,6 +5,9 @@
 #include "rwfiles/Instance.h"
 #include "rwfiles/Messages.h"
 #include "rwfiles/Room.h"
+#include "rwfiles/detail/Scan.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -115,6 +118,15 @@ TEST(RoomGeometry, TilePiecesAndFlags) {
     EXPECT_EQ(g.tiles[i].GetFlags(), flags[i]) << i;
   }
   EXPECT_EQ(room.TileIndex(1, 2), 5);
+}
+
+TEST(CountByte, CountsAcrossBlockAndCounterLimits) {
+  for (size_t size : {0u, 15u, 16u, 17u, 4080u, 4081u, 100000u}) {
+    std::string text(size, '|');
+    for (size_t i = 0; i < size; i += 3) text[i] = 'x';
+    size_t expected = static_cast<size_t>(std::count(text.begin(), text.end(), '|'));
+    EXPECT_EQ(detail::CountByte(text.data(), text.size(), '|'), expected) << size;
+  }
 }
 
 TEST(RoomGeometry, FlagTable) {
