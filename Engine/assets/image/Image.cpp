@@ -14,8 +14,15 @@ Image::Image(uint32_t w, uint32_t h, uint8_t ch, uint8_t stride, bool clear)
   data = clear ? new uint8_t[size]() : new uint8_t[size];
 }
 
+namespace {
+const PixelBuffer& NotNull(const std::unique_ptr<PixelBuffer>& buffer) {
+  if (!buffer) FatalError(messages::imageFromNullBuffer);
+  return *buffer;
+}
+} // namespace
+
 Image::Image(std::unique_ptr<PixelBuffer> buffer)
-    : width(uint32_t(buffer->width)), height(uint32_t(buffer->height)), channels(buffer->hasAlpha ? 4 : 3),
+    : width(uint32_t(NotNull(buffer).width)), height(uint32_t(buffer->height)), channels(buffer->hasAlpha ? 4 : 3),
       bytesPerChannel(1), hasAlpha(buffer->hasAlpha), ownsData(buffer->ownsData), size(buffer->size),
       data(buffer->data) {
   buffer->ownsData = false;

@@ -71,7 +71,7 @@ public:
 
   // width * height * channels * bytesPerChannel bytes, zeroed when clear is set.
   Image(uint32_t width, uint32_t height, uint8_t channels, uint8_t bytesPerChannel, bool clear);
-  // Takes the buffer's bytes over (no copy) and destroys the buffer. Not null.
+  // Takes the buffer's bytes over (no copy) and destroys the buffer; null is a fatal error.
   explicit Image(std::unique_ptr<PixelBuffer> buffer);
   // Deep copy.
   Image(const Image& other);

@@ -7,6 +7,7 @@ namespace zel::messages {
 // Pixel containers.
 inline constexpr const char* pixelOutOfRange = "Pixel position out of range";
 inline constexpr const char* pixelBufferTooLarge = "PixelBuffer size out of range";
+inline constexpr const char* imageFromNullBuffer = "Image made from a null PixelBuffer";
 inline constexpr const char* usesAlphaDisabled =
     "Image::UsesAlpha() code is commented out as it tacks on a couple kilobytes to the exe size (hehe)";
 inline constexpr const char* as3ChannelStride = "Image->As3Channel() only works if the channel stride is 1.";

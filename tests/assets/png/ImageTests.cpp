@@ -89,6 +89,7 @@ TEST_F(ImageTest, ImageTakesThePixelBufferBytesOver) {
   EXPECT_FALSE(image.hasAlpha);
   EXPECT_TRUE(image.ownsData);
   EXPECT_EQ(image.size, 18u);
+  EXPECT_THROW(Image(std::unique_ptr<PixelBuffer>()), std::runtime_error);
 }
 
 TEST_F(ImageTest, CopiesAreIndependent) {
