@@ -1,0 +1,81 @@
+// zel::IRenderable, the interface through which the renderer sees anything
+// that draws a mesh with a material, and zel::BaseRenderer, which joins it to
+// the component model. So far the scene bookkeeping: render kind, transform,
+// the scene's renderable list (kinds 0 and 1), the lighting slot, and the
+// mesh and material handles. Material binding (error material, transform and
+// lighting descriptor sets) comes with the materials.
+//
+// Known limits: main thread only.
+#pragma once
+
+#include "Engine/core/Sptr.h"
+#include "Engine/scene/Object.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+
+namespace zel {
+
+class IRenderable;
+class Material;
+class Mesh;
+class Scene;
+class Transform;
+
+struct RenderState {
+  IRenderable* owner = nullptr;
+  int32_t stencilCompareOp = 2; // equal
+  int32_t stencilPassOp = 0;    // keep
+  int32_t stencilFailOp = 0;
+  int32_t stencilDepthFailOp = 0;
+  uint8_t stencilWriteMask = 255;
+  uint8_t stencilReference = 0;
+  uint8_t stencilCompareMask = 255;
+  bool stencilTestEnabled = false;
+};
+
+class IRenderable {
+public:
+  enum Kind : uint8_t { Mesh3D = 0, Instanced = 1, Sprite2D = 2 };
+
+  IRenderable() { renderState.owner = this; }
+  IRenderable(const IRenderable&) = delete;
+  IRenderable& operator=(const IRenderable&) = delete;
+
+  // Stores the transform and kind; kinds 0 and 1 enter the scene's renderable
+  // list (the scene must be set); with lighting on a lighting slot is taken.
+  void Setup(Transform* renderTransform, uint8_t kind);
+
+  virtual void SetMaterial(sptr<Material*> newMaterial);
+  virtual void SetMesh(sptr<Mesh*> newMesh) { mesh = std::move(newMesh); }
+  sptr<Material*> GetMaterial() const { return material; }
+  sptr<Mesh*> GetMesh() const { return mesh; }
+
+  sptr<Mesh*> mesh;
+  sptr<Material*> material;
+  Transform* transform = nullptr;
+  uint8_t renderKind = Mesh3D;
+  Scene* scene = nullptr;
+  int32_t sceneIndex = -1;
+  bool enabled = true;
+  int32_t lightingSlot = -1;
+  VkDescriptorSet lightingSet = VK_NULL_HANDLE;
+  uint64_t reserved = 0;
+  RenderState renderState;
+  float sortOrder = 0;
+
+protected:
+  // Not virtual: each derived class runs it as part of its own destruction.
+  ~IRenderable();
+};
+
+class BaseRenderer : public Component, public IRenderable {
+public:
+  BaseRenderer() = default;
+  ~BaseRenderer() override = default;
+
+  bool rendererFlag = false;
+};
+
+} // namespace zel

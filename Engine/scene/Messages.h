@@ -1,0 +1,16 @@
+// Fixed texts of the scene model: objects, pools, tags, transforms, canvases.
+#pragma once
+
+namespace zel::messages {
+inline constexpr const char* defaultObjectName = "unnamed object";
+inline constexpr const char* defaultSceneName = "default scene";
+inline constexpr const char* componentNotPresent = "Attempted to remove component that was not present.";
+inline constexpr const char* noBoundCanvas = "Cannot create Object2D without a bound canvas.  Use Zel::BindCanvas(); first.";
+inline constexpr const char* slotAlreadyFree = "fuck";
+inline constexpr const char* tagOutOfRangePrefix = "tag #";
+inline constexpr const char* tagOutOfRangeSuffix = " is out of range.";
+inline constexpr const char* childRecursionPrefix = "Maximum Transform child recursion exceeded (";
+inline constexpr const char* childRecursionSuffix = ").  Some children may not receive Transform updates";
+inline constexpr const char* noTransformBuffer = "There is no ZEL_TRANSFORM buffer attached to this material.";
+inline constexpr const char* transform2DParent = "Only set parent of Transform2D to another Transform2D please.";
+} // namespace zel::messages
