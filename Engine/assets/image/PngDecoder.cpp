@@ -7,20 +7,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <istream>
 
 namespace zel {
-namespace png {
-
-void WriteOut(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-} // namespace png
-
 namespace {
 
 // DEFLATE cannot expand data more than 1032-fold (a 258-byte match in two
