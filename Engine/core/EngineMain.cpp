@@ -17,6 +17,8 @@
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Graphics.h"
+#include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/PipelineShaders.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -93,12 +95,13 @@ int RunEngine(const ZelEngineStartInfo* given) {
 
 void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   // Graphics preparation; no result is tested (each call logs its own failure).
-  // Shader loading comes first, and the pipeline list and the built-in
-  // pipelines before the descriptor-queue reserves, once they exist; the
-  // ZEL_MISC buffer follows them.
+  // The ZEL_MISC buffer joins after the descriptor-queue reserves once it exists.
+  LoadAllShaders();
   CreateCommandPools(vkContext.mainWindow);
   CreateCommandBuffers();
   BeginCommandBuffer(vkContext.transferCommandBuffer);
+  ReservePipelineList();
+  CreateDefaultPipelines();
   ReserveDescriptorQueues(500000, 500000, 500000);
 
   // Module start-ups, each after its checkpoint; the steps of subsystems that

@@ -8,6 +8,8 @@
 #include "Engine/core/Task.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/DeferredDestruction.h"
+#include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/shader/ShaderLibrary.h"
@@ -82,7 +84,9 @@ void Graphics_Shutdown() {
   // buffer operations, the descriptor queues and the GPU allocator. Those of
   // modules not yet in the engine join in their place.
   ShutdownUniformSlotPools();
+  DestroyAllPipelines();
   ShaderModules_Shutdown();
+  Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();
   if (vkContext.graphicsApi == 0 && device) {

@@ -13,6 +13,7 @@
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Zel.h"
+#include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
 
@@ -38,7 +39,7 @@ void Next(Phase p) {
 }
 
 void BeforeFirstFrame() {
-  Say("before first frame");
+  Say("before first frame, pipelines " + std::to_string(zel::pipelineList.size()));
   if (scenario == "close") {
     zel::Config::Set("startupAppClosed", "yes");
     Next(Phase::Close);

@@ -53,6 +53,8 @@ TEST_F(StartupGpuTest, MainWindowCloseShutsDownSavesAndExitsWithZero) {
   const AppRun run = Start("close");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Has("Compiled in Game mode! Graphics API: Vulkan 1.1"));
+  // The pack's shaders were loaded and the built-in pipelines made from them.
+  EXPECT_TRUE(run.Has("app: before first frame, pipelines 13")) << run.output;
   EXPECT_TRUE(run.Has("app: shutdown hook"));
   EXPECT_TRUE(run.Has("Bye! <3"));
   EXPECT_FALSE(run.Has("app: start returned")) << "the close request ends the process inside the frame loop";
