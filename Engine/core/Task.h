@@ -104,7 +104,7 @@ void* RunBody(T* work) {
 } // namespace detail
 
 template <typename T>
-int64_t Start(T& work) {
+int64_t Start(const T& work) {
   static_assert(std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>,
                 "a work record is default-constructible and copy-assignable");
   T* copy = new T();

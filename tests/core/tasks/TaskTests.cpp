@@ -114,7 +114,9 @@ TEST_F(TaskTest, IdsCountUpFromZeroAndAreNeverReused) {
   const int64_t third = zel::Task::Start(work);
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(third, first + 2);
-  if (!tasksStartedBefore) EXPECT_EQ(first, 0);
+  if (!tasksStartedBefore) {
+    EXPECT_EQ(first, 0);
+  }
   Take(zel::Task::FetchResult(third));
   Take(zel::Task::FetchResult(second));
 }
