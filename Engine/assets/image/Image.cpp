@@ -1,3 +1,5 @@
+// zel::Image (the engine's image object) and the byte <-> float colour
+// conversions; zel::PixelBuffer lives in PixelBuffer.cpp.
 #include "Engine/assets/image/Image.h"
 
 #include "Engine/assets/image/Messages.h"

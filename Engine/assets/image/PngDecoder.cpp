@@ -1,3 +1,5 @@
+// PNG decoding: chunk walk with bounds checks, the IDAT data as one zlib
+// stream read row by row, unfiltering and expansion straight into the result.
 #include "Engine/assets/image/PngDecoder.h"
 
 #include "Engine/assets/image/Messages.h"

@@ -1,3 +1,5 @@
+// PNG encoding: filter-0 rows streamed through one deflate stream, split into
+// IDAT chunks of at most 65535 bytes.
 #include "Engine/assets/image/PngEncoder.h"
 
 #include "Engine/assets/image/Messages.h"

@@ -1,3 +1,4 @@
+// zel::PixelBuffer, zel::Image and the colour conversions.
 #include "Engine/assets/image/Image.h"
 #include "tests/support/LogCapture.h"
 

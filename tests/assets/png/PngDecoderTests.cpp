@@ -1,3 +1,5 @@
+// The PNG decoder against libpng on generated and real images, its scanline
+// filters, and its refusal of broken and unsupported files.
 #include "Engine/assets/image/PngDecoder.h"
 #include "tests/assets/png/PngTestFiles.h"
 #include "tests/support/LogCapture.h"

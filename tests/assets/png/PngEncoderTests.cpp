@@ -1,3 +1,5 @@
+// The PNG encoder: round trips through libpng and the decoder, file layout,
+// failures that leave nothing written.
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "tests/assets/png/PngTestFiles.h"

@@ -1,3 +1,4 @@
+// The codec's one writer to standard output.
 #include "Engine/assets/image/detail/PngFormat.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Scanline filter reversal (scalar, and SSE2 for 3 and 4 bytes per pixel)
+// and RGBA expansion.
 #include "Engine/assets/image/detail/PngRows.h"
 
 #include <cstdlib>
