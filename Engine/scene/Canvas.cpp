@@ -1,7 +1,11 @@
-// zel::Canvas: the canvas tree, child objects, sizes and re-layout.
+// zel::Canvas: the canvas tree, child objects and colliders, sizes and
+// re-layout, and the UI scale.
 #include "Engine/scene/Canvas.h"
 
+#include "Engine/core/Config.h"
 #include "Engine/scene/Camera.h"
+#include "Engine/scene/CameraMessages.h"
+#include "Engine/scene/Collider.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -10,7 +14,13 @@
 
 namespace zel {
 
-float uiReferenceHeight = 540;
+float uiReferenceHeight = uiBaseReferenceHeight;
+
+float ReadUiScale(float mainWindowHeight) {
+  const std::string value = Config::GetString(messages::uiScaleKey);
+  if (value.empty() || value == messages::uiScaleAuto) return mainWindowHeight / uiAutoScaleHeight;
+  return Config::GetFloat(messages::uiScaleKey, 0.01f, 1000, 1);
+}
 
 sptr<Canvas*> Canvas::Create(uint8_t mode, float refWidth, float refHeight) {
   sptr<Canvas*> canvas(new Canvas(), 0);
@@ -99,19 +109,38 @@ void Canvas::AddChild(sptr<Object2D*> object) {
   if (child.transform2D.canvas == this) return;
   child.canvasIndex = static_cast<int32_t>(children.size());
   children.push_back(object);
+  if (BoxCollider2D* first = child.GetCollider(0)) AddCollider(first);
   child.transform2D.canvas = this;
   child.transform2D.UpdateLayout(true);
 }
 
 void Canvas::RemoveChild(Object2D* object) {
   if (destroying || object == nullptr || object->transform2D.canvas != this) return;
-  const int32_t index = object->canvasIndex;
-  if (index >= 0 && static_cast<size_t>(index) < children.size()) {
-    children.erase(children.begin() + index);
-    for (size_t p = static_cast<size_t>(index); p < children.size(); ++p)
-      if (Object2D* behind = children[p].Get()) behind->canvasIndex = static_cast<int32_t>(p);
-  }
+  EraseAndRenumber(children, object->canvasIndex, &Object2D::canvasIndex);
   object->transform2D.canvas = nullptr;
+  for (BoxCollider2D* collider : object->colliders) RemoveCollider(collider);
+}
+
+void Canvas::AddCollider(BoxCollider2D* collider) {
+  collider->canvasIndex = static_cast<int32_t>(colliders.size());
+  colliders.push_back(collider);
+}
+
+void Canvas::RemoveCollider(BoxCollider2D* collider) {
+  const int32_t index = collider->canvasIndex;
+  // Only this canvas's own entry: the index of a collider registered elsewhere means nothing here.
+  if (index < 0 || static_cast<size_t>(index) >= colliders.size() || colliders[index] != collider) return;
+  EraseAndRenumber(colliders, index, &BoxCollider2D::canvasIndex);
+  collider->canvasIndex = -1;
+}
+
+void Canvas::SetReferenceSize(float width, float height) {
+  referenceSize = Vector2(width, height);
+  const Vector2& windowSize = Zel::GetWindowSize(windowId);
+  if (width == -1) referenceSize.x = windowSize.x;
+  if (height == -1) referenceSize.y = windowSize.y;
+  referenceScale = Vector2(1, 1);
+  Refresh(-1, -1);
 }
 
 void Canvas::AddChildCanvas(sptr<Canvas*> child) {
@@ -126,3 +155,16 @@ void Canvas::AddChildCanvas(sptr<Canvas*> child) {
 }
 
 } // namespace zel
+
+void Canvas_Init() { zel::uiReferenceHeight = zel::uiBaseReferenceHeight * zel::ReadUiScale(Zel::GetWindowSize(0).y); }
+
+namespace Zel {
+
+void SetUIScale(float scale) {
+  zel::uiReferenceHeight = zel::uiBaseReferenceHeight * scale;
+  for (zel::Scene* scene : zel::sceneList)
+    for (const zel::sptr<zel::Camera*>& camera : scene->cameras)
+      if (camera != nullptr) camera->RebuildUIProjection(camera->resolution.x, camera->resolution.y);
+}
+
+} // namespace Zel

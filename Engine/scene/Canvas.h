@@ -1,12 +1,15 @@
-// zel::Canvas, so far the part that 2D objects and their transforms rely on:
-// the canvas tree (camera canvases and their child canvases), the 2D objects
-// a canvas holds, its size in UI units and the re-layout of its children,
-// its own CanvasTransform2D, and its membership in a scene's canvas list.
-// The UI scale (Canvas_Init, Zel::SetUIScale), reference sizes and colliders
-// come with the canvas work that completes this class.
+// zel::Canvas: the 2D drawing surface of the UI. Every camera owns one
+// canvas; further canvases are created under the bound canvas, so a scene's
+// canvases form trees rooted at camera canvases. A canvas holds its 2D
+// objects, the box colliders of those objects, its child canvases and its
+// own CanvasTransform2D, and stands in its scene's canvas list. Its size is
+// in UI units: the camera's resolution divided by zel::uiReferenceHeight
+// (540 times the UI scale, set by Canvas_Init from the config key "uiScale"
+// and by Zel::SetUIScale). A size change lays the children out again.
 //
 // Known limits: main thread only. Refresh takes no window: the size comes
-// from the parent canvas or the owning camera's resolution.
+// from the parent canvas or the owning camera's resolution. The scale mode
+// is stored and reported but does not change the size.
 #pragma once
 
 #include "Engine/core/Sptr.h"
@@ -19,6 +22,7 @@
 
 namespace zel {
 
+class BoxCollider2D;
 class Camera;
 class Object2D;
 class Scene;
@@ -36,6 +40,14 @@ enum class CanvasScaleMode : uint8_t {
 
 // Window pixels per UI unit: 540 times the UI scale.
 extern float uiReferenceHeight;
+inline constexpr float uiBaseReferenceHeight = 540;
+// Main-window height at which "auto" gives UI scale 1.
+inline constexpr float uiAutoScaleHeight = 1440;
+
+// The UI scale that config key "uiScale" asks for: empty or "auto" follow
+// the main window's height; anything else is read as a number clamped to
+// 0.01..1000 (default 1, also when the key is missing or unreadable).
+float ReadUiScale(float mainWindowHeight);
 
 class Canvas {
 public:
@@ -63,6 +75,17 @@ public:
   void RemoveChild(Object2D* object);
   void AddChildCanvas(sptr<Canvas*> child);
 
+  // Registers a collider (its canvasIndex becomes its position here).
+  void AddCollider(BoxCollider2D* collider);
+  // Unregisters it; a collider with canvasIndex -1 is not registered and nothing happens.
+  void RemoveCollider(BoxCollider2D* collider);
+  const std::vector<BoxCollider2D*>& GetColliders() const { return colliders; }
+  // -1 for either takes the window's size for that component.
+  void SetReferenceSize(float width, float height);
+
+  // Erases the element at index and writes the new positions of those behind it; -1 does nothing.
+  template <typename T, typename Member> static void EraseAndRenumber(std::vector<T>& list, int32_t index, Member member);
+
   Scene* scene = nullptr;
   float aspect = 1;
   bool enabled = true;
@@ -80,7 +103,10 @@ public:
   Vector2 parentReferenceSize{0, 0};
   Canvas* parent = nullptr;
   Vector2 referenceSize{0, 0};
+  Vector2 referenceAux{0, 0};
+  Vector2 referenceScale{0, 0};
   std::vector<sptr<Object2D*>> children;
+  std::vector<BoxCollider2D*> colliders; // not owned
   std::vector<sptr<Canvas*>> childCanvases;
   CanvasTransform2D transform;
 
@@ -88,4 +114,20 @@ private:
   static void AttachToParent(sptr<Canvas*>& canvas, uint8_t scaleMode, float width, float height, bool forCamera);
 };
 
+template <typename T, typename Member>
+void Canvas::EraseAndRenumber(std::vector<T>& list, int32_t index, Member member) {
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
+  list.erase(list.begin() + index);
+  for (size_t p = static_cast<size_t>(index); p < list.size(); ++p)
+    if (list[p] != nullptr) (*list[p]).*member = static_cast<int32_t>(p);
+}
+
 } // namespace zel
+
+// Start-up step "Canvas_Init": zel::uiReferenceHeight from the config key "uiScale".
+void Canvas_Init();
+
+namespace Zel {
+// uiReferenceHeight = 540 x scale (unchecked); every camera of every scene rebuilds its UI projection and canvas.
+void SetUIScale(float scale);
+} // namespace Zel
