@@ -311,14 +311,25 @@ std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uin
     ReportCorrupt(name);
     return nullptr;
   }
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(length)]);
+  // The length comes from the caller's data (a pack entry's stored size):
+  // read in pieces, so that a wrong one ends in a short read, not in one
+  // allocation of up to 2 GiB.
+  constexpr size_t piece = size_t(1) << 24;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(std::min(size_t(length), piece));
   stream.seekg(std::streamoff(offset));
-  stream.read(reinterpret_cast<char*>(bytes.get()), length);
-  if (!stream || stream.gcount() != length) {
+  while (stream && bytes.size() < size_t(length)) {
+    const size_t at = bytes.size();
+    const size_t want = std::min(size_t(length) - at, piece);
+    bytes.resize(at + want);
+    stream.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(want));
+    bytes.resize(at + size_t(stream.gcount()));
+  }
+  if (bytes.size() != size_t(length)) {
     ReportCorrupt(name);
     return nullptr;
   }
-  return DecodePng(std::span<const uint8_t>(bytes.get(), size_t(length)), name);
+  return DecodePng(std::span<const uint8_t>(bytes), name);
 }
 
 std::unique_ptr<PixelBuffer> LoadPngFile(const std::string& path) {

@@ -246,7 +246,7 @@ TEST(PngDecoder, ReadsARangeOfAStream) {
   struct Case {
     int32_t length;
     uint64_t offset;
-  } broken[] = {{int32_t(png.size()) + 10, 6}, {-1, 0}, {int32_t(png.size()), uint64_t(packed.size())}};
+  } broken[] = {{int32_t(png.size()) + 10, 6}, {INT32_MAX, 6}, {-1, 0}, {int32_t(png.size()), uint64_t(packed.size())}};
   for (const Case& c : broken) {
     SCOPED_TRACE(c.length);
     std::istringstream again(packed);
