@@ -126,6 +126,9 @@ struct Pipeline {
   void AllocateDescriptorSets();
   VkPushConstantRange MakePushConstantRange(const ShaderModule* vertex, const ShaderModule* fragment);
   void DestroyVulkanObjects(VkDevice device, VkDescriptorPool pool);
+  // Points the pipeline's ZEL_MISC binding (vertex stage's entry, else the
+  // fragment stage's) at the engine's misc buffer; nothing when it has none.
+  void WriteMiscDescriptor();
 
   // Binds sets[slot] for every slot at the slot's own set number (one call per
   // run of consecutive set numbers). The dynamic offsets go with the run that

@@ -2,6 +2,7 @@
 // builds from the containers the build compiled, the registry's edge cases,
 // a pipeline with gapped set numbers binds its sets, and storage blocks are
 // refused. The test brings up its own device (no window needed).
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/PipelineShaders.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -262,6 +263,18 @@ TEST_F(PipelineGpu, GappedSetsBuildAndBindAtTheirOwnNumbers) {
   p->BindDescriptorSets(cmd, p->descriptorSets.data(), 0, nullptr);
   vkEndCommandBuffer(cmd);
   vkDestroyCommandPool(vkContext.device, pool, nullptr);
+}
+
+TEST_F(PipelineGpu, MiscBufferBindsIntoEveryPipelineThatReadsIt) {
+  CreateMiscUniformBuffer();
+  UpdateMiscBuffer();
+  EXPECT_EQ(frameData.misc.unused, 0.0f);
+  FlushPendingBufferOps();
+  ASSERT_NE(frameData.miscBuffer.GetRecord()->buffer, VK_NULL_HANDLE);
+  BindMiscBufferToPipelines(); // twice, as every frame does: rewriting is harmless
+  BindMiscBufferToPipelines();
+  MiscBuffer_Shutdown();
+  FlushPendingBufferOps();
 }
 
 TEST_F(PipelineGpu, StorageBlocksAreRefused) {

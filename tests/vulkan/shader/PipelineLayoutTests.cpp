@@ -3,6 +3,7 @@
 // and polygon modes.
 #include "Engine/render/VertexStructure.h"
 #include "Engine/vulkan/Pipeline.h"
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,21 @@ TEST(PipelineLayout, SettingsDefaults) {
   const Pipeline p;
   EXPECT_EQ(p.depthCompareOp, 7u);
   for (const auto& r : p.reserved) EXPECT_EQ(r.setSlot, reflectionAbsent);
+}
+
+TEST(FrameData, CameraBufferHoldsEveryBlockWithoutOverlap) {
+  struct Case {
+    uint32_t alignment, stride;
+  };
+  for (const Case c : {Case{16, 144}, Case{64, 192}, Case{256, 256}, Case{1, 144}}) {
+    SCOPED_TRACE(c.alignment);
+    const CameraBufferLayout layout = CameraBufferLayoutFor(c.alignment);
+    EXPECT_EQ(layout.stride, c.stride);
+    EXPECT_EQ(layout.stride % c.alignment, 0u);
+    // 16 cameras use slots 0..31; the blit block starts at size - stride.
+    EXPECT_GE(layout.size - layout.stride, 32 * layout.stride);
+    EXPECT_EQ(layout.size % layout.stride, 0u);
+  }
 }
 
 } // namespace
