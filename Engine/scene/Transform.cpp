@@ -346,6 +346,9 @@ void Transform::BindMaterial(Pipeline* pipeline) {
     descriptorSet = VK_NULL_HANDLE;
   }
   descriptorSet = AllocateDescriptorSet(pipeline->setLayouts[binding->setSlot]);
+  // A failed allocation leaves the transform unbound: a write into a null set
+  // would fail at the flush.
+  if (descriptorSet == VK_NULL_HANDLE) return;
 
   UniformSlot* slot = GetTransformUniformSlot(gpuSlot);
   const VkDescriptorBufferInfo info{slot->buffer.GetRecord()->buffer, 0, slot->buffer.GetSize()};

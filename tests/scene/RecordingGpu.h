@@ -28,6 +28,7 @@ public:
     writes.push_back({op.record->buffer, op.offset, std::vector<uint8_t>(op.data, op.data + op.size)});
   }
   VkDescriptorSet AllocateDescriptorSet(VkDescriptorSetLayout) override {
+    if (failSetAllocation) return VK_NULL_HANDLE;
     return reinterpret_cast<VkDescriptorSet>(++nextHandle);
   }
   void UpdateDescriptorSet(const VkWriteDescriptorSet& write) override {
@@ -43,6 +44,7 @@ public:
     VkDescriptorBufferInfo info;
   };
 
+  bool failSetAllocation = false;
   uintptr_t nextHandle = 0x1000;
   std::vector<uint32_t> created;
   std::vector<VkBuffer> released;

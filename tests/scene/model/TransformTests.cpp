@@ -291,6 +291,12 @@ TEST_F(TransformTest, BindMaterialQueuesTheSlotsDescriptor) {
   EXPECT_EQ(gpu.descriptorWrites[1].info.range, 64u);
   EXPECT_EQ(gpu.freedSets, std::vector<VkDescriptorSet>{first});
 
+  gpu.failSetAllocation = true;
+  t.BindMaterial(&withTransform);
+  EXPECT_EQ(t.descriptorSet, VK_NULL_HANDLE);
+  EXPECT_EQ(QueuedDescriptorWriteCount(), 0u) << "nothing is written into a set that was not made";
+  gpu.failSetAllocation = false;
+
   log.Clear();
   Transform3D slotless;
   slotless.BindMaterial(&without);
