@@ -73,9 +73,8 @@ sptr<Camera*> Camera::Create(const int& width, const int& height, uint8_t mode) 
   camera.Lock();
   camera->scene = Zel::GetBoundScene();
   if (camera->scene != nullptr) PushIndexed(camera->scene->cameras, camera, camera->sceneIndex);
-  camera->canvas =
-      Canvas::CreateForCamera(static_cast<uint8_t>(CanvasScaleMode::Stretch_XY), static_cast<float>(width),
-                              static_cast<float>(height), camera, camera->scene);
+  camera->canvas = Canvas::CreateForCamera(static_cast<uint8_t>(CanvasScaleMode::Stretch_XY), static_cast<float>(width),
+                                           static_cast<float>(height), camera, camera->scene);
   return camera;
 }
 
@@ -137,8 +136,10 @@ void Camera::SetAutoResolution(bool on) {
   if (!on) return;
   // The target is tested before its kind: a new camera has kind Window and no target.
   Vector2 size(defaultWidth, defaultHeight);
-  if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::Window) size = GetTargetWindow()->swapchainSize;
-  else if (renderTarget != nullptr) size = resolution;
+  if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::Window)
+    size = GetTargetWindow()->swapchainSize;
+  else if (renderTarget != nullptr)
+    size = resolution;
   SetResolution(size.x, size.y);
 }
 

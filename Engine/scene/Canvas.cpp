@@ -67,10 +67,14 @@ Canvas::~Canvas() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const sptr<Canvas*>& c) { return c == this; });
     if (it != siblings.end()) siblings.erase(it);
   }
-  for (auto& child : childCanvases) child.Delete();
-  for (auto& child : children) child.Delete();
-  if (vkContext.shuttingDown) Zel::boundCanvas = nullptr;
-  else if (Zel::GetBoundCanvas() == this) Zel::BindDefaultCanvas(0);
+  for (auto& child : childCanvases)
+    child.Delete();
+  for (auto& child : children)
+    child.Delete();
+  if (vkContext.shuttingDown)
+    Zel::boundCanvas = nullptr;
+  else if (Zel::GetBoundCanvas() == this)
+    Zel::BindDefaultCanvas(0);
 }
 
 void Canvas::SetScaleMode(const uint8_t& mode, const float&, const float&) {
@@ -118,7 +122,8 @@ void Canvas::RemoveChild(Object2D* object) {
   if (destroying || object == nullptr || object->transform2D.canvas != this) return;
   EraseAndRenumber(children, object->canvasIndex, &Object2D::canvasIndex);
   object->transform2D.canvas = nullptr;
-  for (BoxCollider2D* collider : object->colliders) RemoveCollider(collider);
+  for (BoxCollider2D* collider : object->colliders)
+    RemoveCollider(collider);
 }
 
 void Canvas::AddCollider(BoxCollider2D* collider) {

@@ -84,7 +84,8 @@ public:
   void SetReferenceSize(float width, float height);
 
   // Erases the element at index and writes the new positions of those behind it; -1 does nothing.
-  template <typename T, typename Member> static void EraseAndRenumber(std::vector<T>& list, int32_t index, Member member);
+  template <typename T, typename Member>
+  static void EraseAndRenumber(std::vector<T>& list, int32_t index, Member member);
 
   Scene* scene = nullptr;
   float aspect = 1;

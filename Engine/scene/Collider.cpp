@@ -18,7 +18,8 @@ const ComponentUpdateRegistration boxCollider2DUpdate(ComponentUpdateSlot::BoxCo
 
 template <typename T> void UpdateEach(std::vector<T*>& list) {
   const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) list[i]->Update();
+  for (size_t i = 0; i < count && i < list.size(); ++i)
+    list[i]->Update();
 }
 
 struct Box {

@@ -34,8 +34,8 @@ struct LightGpuRecord {
   float padding1 = 0;
   float direction[3] = {}; // the world rotation applied to (0, 0, 1)
   float padding2 = 0;
-  float color[3] = {};  // linear
-  float intensity = 0;  // times the linear alpha
+  float color[3] = {}; // linear
+  float intensity = 0; // times the linear alpha
 };
 static_assert(sizeof(LightGpuRecord) == 64, "the light record is 64 bytes");
 

@@ -64,9 +64,8 @@ bool RaycastFromScreen(sptr<Camera*> camera, const Vector2& screenPoint, const s
   eye.z = -1;
   eye.w = 0;
   Vector4 world = MultiplyColumn(camera->view.Inverse(), eye);
-  const double length =
-      std::sqrt(static_cast<double>(world.x) * world.x + static_cast<double>(world.y) * world.y +
-                static_cast<double>(world.z) * world.z + static_cast<double>(world.w) * world.w);
+  const double length = std::sqrt(static_cast<double>(world.x) * world.x + static_cast<double>(world.y) * world.y +
+                                  static_cast<double>(world.z) * world.z + static_cast<double>(world.w) * world.w);
   const double inverse = 1.0 / length;
   world = Vector4{static_cast<float>(world.x * inverse), static_cast<float>(world.y * inverse),
                   static_cast<float>(world.z * inverse), static_cast<float>(world.w * inverse)};

@@ -38,8 +38,8 @@ public:
 };
 
 struct RaycastHit {
-  uint64_t index = 0;     // position of the collider in the list cast against
-  float distance = 0;     // ray parameter: point = origin + direction * distance
+  uint64_t index = 0; // position of the collider in the list cast against
+  float distance = 0; // ray parameter: point = origin + direction * distance
   Vector3 point{0, 0, 0};
   Vector3 normal{0, 0, 0}; // outward normal of the face hit
 };

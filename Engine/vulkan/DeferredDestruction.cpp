@@ -15,7 +15,8 @@ void QueueDestroyRenderPass(VkRenderPass pass) { renderPasses.push_back(pass); }
 
 void FlushDeferredDestruction() {
   if (vkContext.device != VK_NULL_HANDLE)
-    for (VkRenderPass pass : renderPasses) vkDestroyRenderPass(vkContext.device, pass, nullptr);
+    for (VkRenderPass pass : renderPasses)
+      vkDestroyRenderPass(vkContext.device, pass, nullptr);
   renderPasses.clear();
 }
 

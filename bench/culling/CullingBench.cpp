@@ -15,7 +15,8 @@ std::vector<zel::Vector3> Points(size_t count, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> d(-200, 200);
   std::vector<zel::Vector3> points(count);
-  for (auto& p : points) p = zel::Vector3(d(rng), d(rng) * 0.3f, d(rng));
+  for (auto& p : points)
+    p = zel::Vector3(d(rng), d(rng) * 0.3f, d(rng));
   return points;
 }
 
@@ -24,7 +25,8 @@ void BM_SphereCulling(benchmark::State& state) {
   const auto centres = Points(4096, 1);
   for (auto _ : state) {
     int visible = 0;
-    for (const zel::Vector3& c : centres) visible += frustum.IsSphereVisible(c, 1.5f);
+    for (const zel::Vector3& c : centres)
+      visible += frustum.IsSphereVisible(c, 1.5f);
     benchmark::DoNotOptimize(visible);
   }
   state.SetItemsProcessed(state.iterations() * 4096);
@@ -34,10 +36,12 @@ BENCHMARK(BM_SphereCulling);
 void BM_BoxCulling(benchmark::State& state) {
   const zel::Frustum frustum = zel::Frustum::FromShape({});
   std::vector<zel::FrustumBox> boxes;
-  for (const zel::Vector3& c : Points(4096, 2)) boxes.push_back({zel::Vector3(2, 3, 2), c});
+  for (const zel::Vector3& c : Points(4096, 2))
+    boxes.push_back({zel::Vector3(2, 3, 2), c});
   for (auto _ : state) {
     int visible = 0;
-    for (const zel::FrustumBox& box : boxes) visible += frustum.IsBoxVisible(box);
+    for (const zel::FrustumBox& box : boxes)
+      visible += frustum.IsBoxVisible(box);
     benchmark::DoNotOptimize(visible);
   }
   state.SetItemsProcessed(state.iterations() * 4096);
@@ -49,7 +53,8 @@ void BM_RaycastAll(benchmark::State& state) {
   for (const zel::Vector3& c : Points(static_cast<size_t>(state.range(0)), 3))
     boxes.emplace_back(c - zel::Vector3(1, 1, 1), c + zel::Vector3(1, 1, 1));
   std::vector<zel::GenericCollider*> colliders;
-  for (zel::AABB& box : boxes) colliders.push_back(&box);
+  for (zel::AABB& box : boxes)
+    colliders.push_back(&box);
   std::vector<zel::RaycastHit> hits;
   const zel::Vector3 direction = zel::Vector3(0.1f, 0.02f, -1).Normalized();
   for (auto _ : state) {

@@ -35,16 +35,15 @@ protected:
 float At(const Matrix4x4& m, int row, int column) { return m[column * 4 + row]; }
 
 void ExpectMatrixNear(const Matrix4x4& actual, const Matrix4x4& expected, float eps = 1e-5f) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], eps) << "element " << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(actual[i], expected[i], eps) << "element " << i;
 }
 
 struct Flags {
   bool viewStale, viewDirty, projectionDirty, uiDirty, renderPassesDirty;
 };
 
-Flags FlagsOf(const Camera& c) {
-  return {c.viewStale, c.viewDirty, c.projectionDirty, c.uiDirty, c.renderPassesDirty};
-}
+Flags FlagsOf(const Camera& c) { return {c.viewStale, c.viewDirty, c.projectionDirty, c.uiDirty, c.renderPassesDirty}; }
 
 TEST_F(CameraTest, NewCameraHasThePerspectiveOfTheDefaults) {
   sptr<Camera*> camera = Camera::Create(1920, 1080, 0);

@@ -116,7 +116,7 @@ TEST_F(FrustumTest, PerspectiveFrustumFollowsTheCamera) {
   camera->Update();
   const Frustum& f = camera->frustum;
   EXPECT_TRUE(f.IsSphereVisible(Vector3(-50, 0, 10), 0.1f));
-  EXPECT_FALSE(f.IsSphereVisible(Vector3(50, 0, 10), 0.1f)); // behind
+  EXPECT_FALSE(f.IsSphereVisible(Vector3(50, 0, 10), 0.1f));    // behind
   EXPECT_FALSE(f.IsSphereVisible(Vector3(-1001, 0, 10), 0.1f)); // beyond far
   // Half the horizontal field of view is 40 degrees: 50 ahead, about 42 to either side.
   EXPECT_TRUE(f.IsSphereVisible(Vector3(-50, 0, 10 + 41), 0.1f));

@@ -32,7 +32,8 @@ protected:
 
   size_t UploadCount(const sptr<Light*>& light) {
     size_t n = 0;
-    for (const auto& write : gpu.writes) n += write.buffer == light->buffer.GetRecord()->buffer;
+    for (const auto& write : gpu.writes)
+      n += write.buffer == light->buffer.GetRecord()->buffer;
     return n;
   }
 
@@ -88,7 +89,14 @@ TEST_F(LightTest, RecordCases) {
   const float half = 0.21404114f; // 0.5 from sRGB to linear
   const Case cases[] = {
       {"orange at intensity 2", {1, 0.5f, 0, 1}, 2, 1, {0, 0, 0}, {0, 0, 0}, {1, half, 0}, 2, {0, 0, 1}},
-      {"half alpha scales the intensity", {1, 0.5f, 0, 0.5f}, 2, 1, {0, 0, 0}, {0, 0, 0}, {1, half, 0}, 2 * half,
+      {"half alpha scales the intensity",
+       {1, 0.5f, 0, 0.5f},
+       2,
+       1,
+       {0, 0, 0},
+       {0, 0, 0},
+       {1, half, 0},
+       2 * half,
        {0, 0, 1}},
       {"placed, turned, flagged", {1, 1, 1, 1}, 1, 300, {1, 2, 3}, {0, 90, 0}, {1, 1, 1}, 1, {1, 0, 0}},
   };
