@@ -55,6 +55,10 @@ void ReadFromVector(png_structp png, png_bytep data, png_size_t length) {
   in->pos += length;
 }
 
+// Refused files are expected in the tests: no lines on standard error.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 } // namespace
 
 std::vector<uint8_t> LibpngEncode(const Picture& picture, const LibpngWriteOptions& options) {
@@ -82,10 +86,10 @@ std::vector<uint8_t> LibpngEncode(const Picture& picture, const LibpngWriteOptio
   return out;
 }
 
-Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& bytes) {
+Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& bytes, bool checkCrc) {
   Picture result;
   MemoryReader reader{&bytes, 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png_create_info_struct(png);
   std::vector<uint8_t> native;
   std::vector<png_bytep> rows;
@@ -94,6 +98,7 @@ Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& bytes) {
     return {};
   }
   png_set_read_fn(png, &reader, ReadFromVector);
+  if (!checkCrc) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;

@@ -34,7 +34,8 @@ std::vector<uint8_t> LibpngEncode(const Picture& picture, const LibpngWriteOptio
 
 // libpng's decode of a PNG, expanded to RGBA the way the engine expands
 // (grey g -> (g, 0, 0, 255)). Empty samples when libpng refuses the file.
-Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& png);
+// Without checkCrc, libpng ignores chunk CRCs as the engine does. Silent.
+Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& png, bool checkCrc = true);
 
 // zlib stream of `raw` at the default level.
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw);
