@@ -25,7 +25,8 @@ IRenderable::~IRenderable() {
     auto& list = scene->renderables;
     if (static_cast<size_t>(sceneIndex) < list.size()) {
       list.erase(list.begin() + sceneIndex);
-      for (size_t p = static_cast<size_t>(sceneIndex); p < list.size(); ++p) list[p]->sceneIndex = static_cast<int32_t>(p);
+      for (size_t p = static_cast<size_t>(sceneIndex); p < list.size(); ++p)
+        list[p]->sceneIndex = static_cast<int32_t>(p);
     }
   }
   if (lightingSet != VK_NULL_HANDLE) {

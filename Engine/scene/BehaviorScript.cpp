@@ -15,8 +15,10 @@ const ComponentUpdateRegistration registration(ComponentUpdateSlot::BehaviorScri
 
 void BehaviorScript::OnAttach(Transform*) {
   object = owner;
-  if (owner->Is3D()) renderer3D = owner->As3D()->GetRenderer(0);
-  else renderer2D = owner->As2D()->GetRenderer(0);
+  if (owner->Is3D())
+    renderer3D = owner->As3D()->GetRenderer(0);
+  else
+    renderer2D = owner->As2D()->GetRenderer(0);
   objectTransform = owner->transform;
   OnStart();
 }
@@ -30,7 +32,8 @@ void BehaviorScript::Unregister() {
 
 void BehaviorScript::UpdateAll() {
   const size_t count = behaviorScripts.size();
-  for (size_t i = 0; i < count && i < behaviorScripts.size(); ++i) behaviorScripts[i]->Update();
+  for (size_t i = 0; i < count && i < behaviorScripts.size(); ++i)
+    behaviorScripts[i]->Update();
 }
 
 } // namespace zel

@@ -42,7 +42,8 @@ public:
   FactoryPool& operator=(const FactoryPool&) = delete;
   // Frees the blocks as raw memory: no destructors run.
   ~FactoryPool() {
-    for (unsigned char* block : blocks) ::operator delete(block, std::align_val_t(alignof(T)));
+    for (unsigned char* block : blocks)
+      ::operator delete(block, std::align_val_t(alignof(T)));
   }
 
   std::vector<unsigned char*> blocks;

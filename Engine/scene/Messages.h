@@ -5,7 +5,8 @@ namespace zel::messages {
 inline constexpr const char* defaultObjectName = "unnamed object";
 inline constexpr const char* defaultSceneName = "default scene";
 inline constexpr const char* componentNotPresent = "Attempted to remove component that was not present.";
-inline constexpr const char* noBoundCanvas = "Cannot create Object2D without a bound canvas.  Use Zel::BindCanvas(); first.";
+inline constexpr const char* noBoundCanvas =
+    "Cannot create Object2D without a bound canvas.  Use Zel::BindCanvas(); first.";
 inline constexpr const char* slotAlreadyFree = "fuck";
 inline constexpr const char* tagOutOfRangePrefix = "tag #";
 inline constexpr const char* tagOutOfRangeSuffix = " is out of range.";

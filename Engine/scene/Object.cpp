@@ -63,7 +63,8 @@ void BaseObject::RemoveComponentAt(size_t index) {
 }
 
 void BaseObject::RemoveAllComponents() {
-  while (!components.empty()) RemoveComponentAt(0);
+  while (!components.empty())
+    RemoveComponentAt(0);
 }
 
 // Object2D
@@ -148,9 +149,7 @@ sptr<Object3D*> Object3D::Adopt(Object3D* object) {
   return handle;
 }
 
-sptr<Object3D*> Object3D::Create(const std::string& objectName) {
-  return Adopt(FactoryHub::Construct(objectName));
-}
+sptr<Object3D*> Object3D::Create(const std::string& objectName) { return Adopt(FactoryHub::Construct(objectName)); }
 
 sptr<Object3D*> Object3D::Create(float x, float y, float z, const std::string& objectName) {
   return Adopt(FactoryHub::Construct(x, y, z, objectName));

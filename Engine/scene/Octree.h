@@ -35,7 +35,7 @@ template <typename T> struct octtreeItem {
 template <typename T> struct octreeNode {
   uint32_t count = 0;
   uint32_t capacity = 0;
-  nodeItem<T>* items = nullptr; // null for inner nodes and pruned nodes
+  nodeItem<T>* items = nullptr;   // null for inner nodes and pruned nodes
   octreeNode* children = nullptr; // exactly eight, one allocation; null for a leaf
   octreeNode* parent = nullptr;
 
@@ -53,7 +53,8 @@ template <typename T> struct octreeNode {
   void Add(const T& item, const Vector3& position) {
     if (count >= capacity) {
       auto* grown = new nodeItem<T>[capacity + 8];
-      for (uint32_t i = 0; i < count; ++i) grown[i] = items[i];
+      for (uint32_t i = 0; i < count; ++i)
+        grown[i] = items[i];
       delete[] items;
       items = grown;
       capacity += 8;
@@ -65,7 +66,8 @@ template <typename T> struct octreeNode {
 
   // Removes entry i keeping the order of the others.
   void EraseAt(uint32_t i) {
-    for (uint32_t j = i + 1; j < count; ++j) items[j - 1] = items[j];
+    for (uint32_t j = i + 1; j < count; ++j)
+      items[j - 1] = items[j];
     --count;
   }
 
@@ -146,9 +148,18 @@ public:
   // Narrows (lower, upper) to the cube of child k.
   static void ChildCube(uint8_t k, Vector3& lower, Vector3& upper) {
     const Vector3 half = (upper - lower) * 0.5f;
-    if (k & 4) lower.x = upper.x - half.x; else upper.x = lower.x + half.x;
-    if (k & 2) lower.y = upper.y - half.y; else upper.y = lower.y + half.y;
-    if (k & 1) lower.z = upper.z - half.z; else upper.z = lower.z + half.z;
+    if (k & 4)
+      lower.x = upper.x - half.x;
+    else
+      upper.x = lower.x + half.x;
+    if (k & 2)
+      lower.y = upper.y - half.y;
+    else
+      upper.y = lower.y + half.y;
+    if (k & 1)
+      lower.z = upper.z - half.z;
+    else
+      upper.z = lower.z + half.z;
   }
 
   Node* FindLeaf(const Vector3& p) const {
@@ -228,15 +239,25 @@ public:
     if (excessZ > excess) excess = excessZ;
     if (!(size > 0.0f) || !std::isfinite(size) || !std::isfinite(excess)) return;
 
-    const uint8_t oldOctant = static_cast<uint8_t>((p.x < min.x ? 4 : 0) | (p.y < min.y ? 2 : 0) | (p.z < min.z ? 1 : 0));
+    const uint8_t oldOctant =
+        static_cast<uint8_t>((p.x < min.x ? 4 : 0) | (p.y < min.y ? 2 : 0) | (p.z < min.z ? 1 : 0));
     const float f = std::ceil(excess / size) + 1.0f;
     const int levels = static_cast<int>(std::ceil(std::log2(f)));
     const float grow = size * static_cast<float>(std::exp2(levels) - 1.0);
 
     Vector3 a = min, b = max;
-    if (p.x < min.x) a.x -= grow; else b.x += grow;
-    if (p.y < min.y) a.y -= grow; else b.y += grow;
-    if (p.z < min.z) a.z -= grow; else b.z += grow;
+    if (p.x < min.x)
+      a.x -= grow;
+    else
+      b.x += grow;
+    if (p.y < min.y)
+      a.y -= grow;
+    else
+      b.y += grow;
+    if (p.z < min.z)
+      a.z -= grow;
+    else
+      b.z += grow;
     min = Lower(a, b);
     max = Upper(a, b);
 
@@ -250,7 +271,8 @@ public:
       slot.items = root->items;
       slot.children = root->children;
       if (slot.children != nullptr)
-        for (int k = 0; k < 8; ++k) slot.children[k].parent = &slot;
+        for (int k = 0; k < 8; ++k)
+          slot.children[k].parent = &slot;
       root->items = nullptr;
       root->children = nullptr;
       delete root;
@@ -334,8 +356,9 @@ public:
 
   std::vector<octtreeItem<T>> FindInRadiusCoupledWithDistance(const Vector3& centre, float radius) {
     std::vector<octtreeItem<T>> found;
-    SearchRadius(centre, radius,
-                 [&](const nodeItem<T>& entry, float distance) { found.push_back({entry.item, distance}); });
+    SearchRadius(centre, radius, [&](const nodeItem<T>& entry, float distance) {
+      found.push_back({entry.item, distance});
+    });
     return found;
   }
 

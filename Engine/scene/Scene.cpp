@@ -70,7 +70,8 @@ void Scene::UploadChangedTransforms() {
 }
 
 void DestroyAllScenesAndCameras() {
-  while (!sceneList.empty()) delete sceneList.back();
+  while (!sceneList.empty())
+    delete sceneList.back();
   // Every camera joins the scene bound at its creation and went with it. A
   // camera created while no scene was bound is owned by its handles alone:
   // deleting it here would destroy it twice.

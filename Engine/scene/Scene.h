@@ -50,8 +50,7 @@ public:
 
   // Unless the scene is being destroyed: erases the entry at index and
   // renumbers the elements behind it through member.
-  template <typename T>
-  void EraseIndexed(std::vector<sptr<T*>>& list, T* element, int32_t index, int32_t T::*member) {
+  template <typename T> void EraseIndexed(std::vector<sptr<T*>>& list, T* element, int32_t index, int32_t T::*member) {
     (void)element;
     if (destroying || index < 0 || static_cast<size_t>(index) >= list.size()) return;
     list.erase(list.begin() + index);

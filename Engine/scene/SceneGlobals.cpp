@@ -23,8 +23,10 @@ void BindScene(zel::Scene* scene) { boundScene = scene; }
 void BindCanvas(zel::sptr<zel::Canvas*> canvas) { boundCanvas = std::move(canvas); }
 
 void BindDefaultCanvas(int) {
-  if (mainCamera != nullptr) boundCanvas = mainCamera->GetCanvas();
-  else boundCanvas = nullptr;
+  if (mainCamera != nullptr)
+    boundCanvas = mainCamera->GetCanvas();
+  else
+    boundCanvas = nullptr;
 }
 
 zel::sptr<zel::Canvas*> GetBoundCanvas() {

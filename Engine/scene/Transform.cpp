@@ -35,7 +35,8 @@ Vector3 ExtractTranslation(const Matrix3x4& m) { return Vector3(m[9], m[10], m[1
 Vector3 ExtractScale(const Matrix3x4& m) {
   Vector3 s;
   float* out[3] = {&s.x, &s.y, &s.z};
-  for (int i = 0; i < 3; ++i) *out[i] = std::sqrt((m[3 * i] * m[3 * i] + m[3 * i + 1] * m[3 * i + 1]) + m[3 * i + 2] * m[3 * i + 2]);
+  for (int i = 0; i < 3; ++i)
+    *out[i] = std::sqrt((m[3 * i] * m[3 * i] + m[3 * i + 1] * m[3 * i + 1]) + m[3 * i + 2] * m[3 * i + 2]);
   return s;
 }
 
@@ -58,7 +59,8 @@ Matrix3x4 Compose(const Vector3& t, const Matrix3x4& r, const Vector3& s) {
 
 void BuildModelMatrix(const Matrix3x4& world, const Vector3& origin, float out[16]) {
   for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) out[c * 4 + r] = world[c * 3 + r];
+    for (int r = 0; r < 3; ++r)
+      out[c * 4 + r] = world[c * 3 + r];
     out[c * 4 + 3] = 0.0f;
   }
   for (int r = 0; r < 3; ++r)
@@ -180,7 +182,8 @@ void Transform::UpdateChildren(const int& depth) {
     return;
   }
   const size_t count = children.size();
-  for (size_t i = 0; i < count && i < children.size(); ++i) UpdateChild(children[i], depth + 1);
+  for (size_t i = 0; i < count && i < children.size(); ++i)
+    UpdateChild(children[i], depth + 1);
 }
 
 void Transform::ReParent(Transform* newParent) {
@@ -220,8 +223,10 @@ void Transform::AddChild(sptr<Object2D*> child) {
 }
 
 void Transform::AddChild(sptr<BaseObject*> child) {
-  if (child->Is3D()) AddChild(child.Cast<Object3D*>());
-  else AddChild(child.Cast<Object2D*>());
+  if (child->Is3D())
+    AddChild(child.Cast<Object3D*>());
+  else
+    AddChild(child.Cast<Object2D*>());
 }
 
 // Origin: stored only; the next upload that another change causes carries it.
@@ -257,8 +262,12 @@ bool Transform::AssignAndUpdate(Vector3& target, const Vector3& value, int mask,
   return true;
 }
 
-void Transform::SetScale(const Vector2& v) { AssignAndUpdate(scale, Vector3(v.x, v.y, 0), maskXY, TransformUpdateMode::Scale); }
-void Transform::SetScale(float x, float y) { AssignAndUpdate(scale, Vector3(x, y, 0), maskXY, TransformUpdateMode::Scale); }
+void Transform::SetScale(const Vector2& v) {
+  AssignAndUpdate(scale, Vector3(v.x, v.y, 0), maskXY, TransformUpdateMode::Scale);
+}
+void Transform::SetScale(float x, float y) {
+  AssignAndUpdate(scale, Vector3(x, y, 0), maskXY, TransformUpdateMode::Scale);
+}
 void Transform::SetScale(const Vector3& v) { AssignAndUpdate(scale, v, maskXYZ, TransformUpdateMode::Scale); }
 void Transform::SetScale(float x, float y, float z) {
   AssignAndUpdate(scale, Vector3(x, y, z), maskXYZ, TransformUpdateMode::Scale);
@@ -267,9 +276,7 @@ void Transform::SetScaleX(float x) { AssignAndUpdate(scale, Vector3(x, 0, 0), ma
 void Transform::SetScaleY(float y) { AssignAndUpdate(scale, Vector3(0, y, 0), maskY, TransformUpdateMode::Scale); }
 void Transform::SetScaleZ(float z) { AssignAndUpdate(scale, Vector3(0, 0, z), maskZ, TransformUpdateMode::Scale); }
 
-void Transform::SetRotation(float x, float y) {
-  Transform::SetRotation(Quaternion(x, y, rotation.ToEulerDegrees().z));
-}
+void Transform::SetRotation(float x, float y) { Transform::SetRotation(Quaternion(x, y, rotation.ToEulerDegrees().z)); }
 void Transform::SetRotation(float x, float y, float z) { Transform::SetRotation(Quaternion(x, y, z)); }
 void Transform::SetRotation(const Quaternion& q) {
   if (rotation == q) return;
@@ -316,7 +323,9 @@ void Transform::SetLocalScale(float x, float y) {
 void Transform::SetLocalScale(float x, float y, float z) {
   AssignAndUpdate(localScale, Vector3(x, y, z), maskXYZ, TransformUpdateMode::LocalScale);
 }
-void Transform::SetLocalScale(const Vector3& v) { AssignAndUpdate(localScale, v, maskXYZ, TransformUpdateMode::LocalScale); }
+void Transform::SetLocalScale(const Vector3& v) {
+  AssignAndUpdate(localScale, v, maskXYZ, TransformUpdateMode::LocalScale);
+}
 void Transform::SetLocalScaleX(float x) {
   AssignAndUpdate(localScale, Vector3(x, 0, 0), maskX, TransformUpdateMode::LocalScale);
 }

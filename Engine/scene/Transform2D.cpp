@@ -14,7 +14,8 @@ namespace zel {
 
 Transform2D::Transform2D() : Transform2D(false) {}
 
-Transform2D::Transform2D(bool takeGpuSlot) : Transform(takeGpuSlot), anchorFunction(AnchorMiddle), scaleFunction(ScaleModeFixed) {}
+Transform2D::Transform2D(bool takeGpuSlot)
+    : Transform(takeGpuSlot), anchorFunction(AnchorMiddle), scaleFunction(ScaleModeFixed) {}
 
 Transform2D::~Transform2D() {
   scaleFunction = nullptr;
@@ -108,8 +109,8 @@ void Transform2D::SetOrigin2D(float x, float y, float z) {
 }
 
 void Transform2D::SetOriginPreset(const AnchorType& preset) {
-  static constexpr float presets[10][2] = {{-0.5f, 0.5f}, {0, 0.5f},  {0.5f, 0.5f},   {-0.5f, 0},    {0, 0},
-                                           {0.5f, 0},     {-0.5f, -0.5f}, {0, -0.5f}, {0.5f, -0.5f}, {0, 0}};
+  static constexpr float presets[10][2] = {{-0.5f, 0.5f}, {0, 0.5f},      {0.5f, 0.5f}, {-0.5f, 0},    {0, 0},
+                                           {0.5f, 0},     {-0.5f, -0.5f}, {0, -0.5f},   {0.5f, -0.5f}, {0, 0}};
   const auto index = static_cast<uint8_t>(preset);
   if (index < 10) SetOrigin2D(presets[index][0], presets[index][1]);
   SetGpuDirty(true);

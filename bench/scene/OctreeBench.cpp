@@ -13,7 +13,8 @@ std::vector<zel::Vector3> Points(size_t count, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> d(-240, 240);
   std::vector<zel::Vector3> points(count);
-  for (auto& p : points) p = zel::Vector3(d(rng), d(rng) * 0.1f, d(rng));
+  for (auto& p : points)
+    p = zel::Vector3(d(rng), d(rng) * 0.1f, d(rng));
   return points;
 }
 
@@ -21,7 +22,8 @@ void BM_Insert(benchmark::State& state) {
   const auto points = Points(static_cast<size_t>(state.range(0)), 1);
   for (auto _ : state) {
     zel::octree<int, 8> tree(zel::Vector3(-250, -250, -250), zel::Vector3(250, 250, 250), 10);
-    for (size_t i = 0; i < points.size(); ++i) tree.Insert(static_cast<int>(i), points[i]);
+    for (size_t i = 0; i < points.size(); ++i)
+      tree.Insert(static_cast<int>(i), points[i]);
     benchmark::DoNotOptimize(tree.root);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -31,7 +33,8 @@ BENCHMARK(BM_Insert)->Arg(1000)->Arg(20000);
 void BM_MoveSmallSteps(benchmark::State& state) {
   auto points = Points(20000, 2);
   zel::octree<int, 8> tree(zel::Vector3(-250, -250, -250), zel::Vector3(250, 250, 250), 10);
-  for (size_t i = 0; i < points.size(); ++i) tree.Insert(static_cast<int>(i), points[i]);
+  for (size_t i = 0; i < points.size(); ++i)
+    tree.Insert(static_cast<int>(i), points[i]);
   float step = 0.05f;
   for (auto _ : state) {
     for (size_t i = 0; i < points.size(); ++i) {
@@ -48,10 +51,12 @@ BENCHMARK(BM_MoveSmallSteps);
 void BM_FindInRadius(benchmark::State& state) {
   const auto points = Points(20000, 3);
   zel::octree<int, 8> tree(zel::Vector3(-250, -250, -250), zel::Vector3(250, 250, 250), 10);
-  for (size_t i = 0; i < points.size(); ++i) tree.Insert(static_cast<int>(i), points[i]);
+  for (size_t i = 0; i < points.size(); ++i)
+    tree.Insert(static_cast<int>(i), points[i]);
   const auto centres = Points(256, 4);
   size_t next = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(tree.FindInRadius(centres[next++ % centres.size()], 10));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tree.FindInRadius(centres[next++ % centres.size()], 10));
 }
 BENCHMARK(BM_FindInRadius);
 

@@ -13,7 +13,8 @@ namespace {
 void BM_SlotsInCreationOrder(benchmark::State& state) {
   for (auto _ : state) {
     zel::SlotBitset bits;
-    for (int i = 0; i < 4096; ++i) benchmark::DoNotOptimize(bits.Acquire(nullptr));
+    for (int i = 0; i < 4096; ++i)
+      benchmark::DoNotOptimize(bits.Acquire(nullptr));
   }
   state.SetItemsProcessed(state.iterations() * 4096);
 }
@@ -21,7 +22,8 @@ BENCHMARK(BM_SlotsInCreationOrder);
 
 void BM_SlotReleaseAndReuse(benchmark::State& state) {
   zel::SlotBitset bits;
-  for (int i = 0; i < 4096; ++i) bits.Acquire(nullptr);
+  for (int i = 0; i < 4096; ++i)
+    bits.Acquire(nullptr);
   int slot = 0;
   for (auto _ : state) {
     bits.Release(slot);
@@ -34,7 +36,8 @@ BENCHMARK(BM_SlotReleaseAndReuse);
 // Two releases per round: the second acquire finds the hint occupied and searches.
 void BM_SlotSearch(benchmark::State& state) {
   zel::SlotBitset bits;
-  for (int i = 0; i < 4096; ++i) bits.Acquire(nullptr);
+  for (int i = 0; i < 4096; ++i)
+    bits.Acquire(nullptr);
   int slot = 0;
   for (auto _ : state) {
     const int other = (slot + 2048) % 4096;
@@ -61,7 +64,8 @@ void BM_HierarchyMove(benchmark::State& state) {
     }
   }
   float x = 0;
-  for (auto _ : state) nodes.front()->SetPosition(x += 0.5f, 1, 2);
+  for (auto _ : state)
+    nodes.front()->SetPosition(x += 0.5f, 1, 2);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 BENCHMARK(BM_HierarchyMove)->Arg(16)->Arg(256);
@@ -70,7 +74,8 @@ BENCHMARK(BM_HierarchyMove)->Arg(16)->Arg(256);
 void BM_UnchangedSetter(benchmark::State& state) {
   zel::Transform t;
   t.SetPosition(1, 2, 3);
-  for (auto _ : state) t.SetPosition(1, 2, 3);
+  for (auto _ : state)
+    t.SetPosition(1, 2, 3);
 }
 BENCHMARK(BM_UnchangedSetter);
 

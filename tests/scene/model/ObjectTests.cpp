@@ -56,16 +56,20 @@ TEST(SlotBitset, SlotSequences) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SlotBitset bits;
-    for (int i = 0; i < c.fill; ++i) ASSERT_EQ(bits.Acquire(nullptr), i);
-    for (int slot : c.releases) bits.Release(slot);
+    for (int i = 0; i < c.fill; ++i)
+      ASSERT_EQ(bits.Acquire(nullptr), i);
+    for (int slot : c.releases)
+      bits.Release(slot);
     std::vector<int> got;
-    for (size_t i = 0; i < c.acquires.size(); ++i) got.push_back(bits.Acquire(nullptr));
+    for (size_t i = 0; i < c.acquires.size(); ++i)
+      got.push_back(bits.Acquire(nullptr));
     EXPECT_EQ(got, c.acquires);
     EXPECT_EQ(bits.words.size(), c.words);
   }
 
   SlotBitset bits;
-  for (int i = 0; i < 64; ++i) bits.Acquire(nullptr);
+  for (int i = 0; i < 64; ++i)
+    bits.Acquire(nullptr);
   bits.Release(10);
   bits.Release(63);
   bool grew = false;
@@ -153,8 +157,8 @@ TEST_F(ObjectTest, ComponentsAttachAndDetachInOrder) {
 
   events.clear();
   object.Delete();
-  EXPECT_EQ(events, (std::vector<std::string>{"unregister first", "detach first", "destruct first",
-                                              "unregister second", "detach second", "destruct second"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"unregister first", "detach first", "destruct first", "unregister second",
+                                              "detach second", "destruct second"}));
   EXPECT_TRUE(first == nullptr) << "handles of removed components test null";
 }
 

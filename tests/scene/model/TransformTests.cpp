@@ -212,7 +212,8 @@ TEST_F(TransformTest, HierarchyDepthLimit) {
   const std::string message = "Maximum Transform child recursion exceeded (128).  Some children may not receive "
                               "Transform updates";
   size_t count = 0;
-  for (size_t at = log.Text().find(message); at != std::string::npos; at = log.Text().find(message, at + 1)) ++count;
+  for (size_t at = log.Text().find(message); at != std::string::npos; at = log.Text().find(message, at + 1))
+    ++count;
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(chain[65]->GetPositionX(), 1.0f);
   EXPECT_EQ(chain[66]->GetPositionX(), 0.0f);
@@ -232,7 +233,8 @@ TEST_F(TransformTest, UniformSlotsAreTakenLowestFirstAndGrowBy16) {
   EXPECT_EQ(pool.Allocate(), 0);
   EXPECT_EQ(pool.occupancy[0], 0x8000);
   EXPECT_EQ(pool.Allocate(), 1);
-  for (int i = 2; i < 512; ++i) pool.Allocate();
+  for (int i = 2; i < 512; ++i)
+    pool.Allocate();
   EXPECT_EQ(pool.Allocate(), 512);
   EXPECT_EQ(pool.SlotCount(), 528);
   pool.Free(5);

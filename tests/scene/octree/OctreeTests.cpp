@@ -27,7 +27,8 @@ int CountVisits(Tree& tree) {
 
 int Depth(const Node* node) {
   int depth = 0;
-  for (; node->parent != nullptr; node = node->parent) ++depth;
+  for (; node->parent != nullptr; node = node->parent)
+    ++depth;
   return depth;
 }
 
@@ -40,7 +41,8 @@ size_t CheckStructure(Tree& tree) {
     EXPECT_LE(node->count, node->capacity);
     if (node->children != nullptr) {
       EXPECT_EQ(node->count, 0u);
-      for (int k = 0; k < 8; ++k) EXPECT_EQ(node->children[k].parent, node);
+      for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(node->children[k].parent, node);
     }
     for (uint32_t i = 0; i < node->count; ++i) {
       const Vector3& p = node->items[i].position;
@@ -79,7 +81,8 @@ TEST(Octree, NinthInsertSplitsTheRoot) {
   Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
   const Vector3 corners[8] = {{-50, -50, -50}, {-50, -50, 50}, {-50, 50, -50}, {-50, 50, 50},
                               {50, -50, -50},  {50, -50, 50},  {50, 50, -50},  {50, 50, 50}};
-  for (int i = 0; i < 8; ++i) tree.Insert(i, corners[i]);
+  for (int i = 0; i < 8; ++i)
+    tree.Insert(i, corners[i]);
   EXPECT_EQ(tree.root->count, 8u);
   EXPECT_EQ(tree.root->children, nullptr);
 
@@ -99,7 +102,8 @@ TEST(Octree, NinthInsertSplitsTheRoot) {
 TEST(Octree, SamePointDescendsToTheDepthLimitAndGrowsTheLeaf) {
   Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
   const Vector3 p(1.5f, 2.5f, -3.5f);
-  for (int i = 0; i < 9; ++i) tree.Insert(i, p);
+  for (int i = 0; i < 9; ++i)
+    tree.Insert(i, p);
   Node* leaf = tree.FindLeaf(p);
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(Depth(leaf), 10);
@@ -108,7 +112,8 @@ TEST(Octree, SamePointDescendsToTheDepthLimitAndGrowsTheLeaf) {
   std::vector<nodeItem<int>> at;
   tree.FindAtPoint(p, at);
   ASSERT_EQ(at.size(), 9u);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(at[i].item, i);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(at[i].item, i);
 }
 
 TEST(Octree, GrowthKeepsEarlierItemsFindable) {
@@ -137,7 +142,8 @@ TEST(Octree, GrowthKeepsEarlierItemsFindable) {
     Node* leaf = tree.FindLeaf(position);
     ASSERT_NE(leaf, nullptr);
     bool present = false;
-    for (uint32_t i = 0; i < leaf->count; ++i) present |= leaf->items[i].item == item;
+    for (uint32_t i = 0; i < leaf->count; ++i)
+      present |= leaf->items[i].item == item;
     EXPECT_TRUE(present) << item;
     EXPECT_TRUE(tree.Remove(item, position)) << item;
   }
@@ -156,7 +162,8 @@ TEST(Octree, NonFinitePositionsNeverHang) {
 
 TEST(Octree, MoveInPlaceAndMoveFromAWrongPosition) {
   Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
-  for (int i = 0; i < 9; ++i) tree.Insert(i, Vector3(10.0f + i, 10, 10)); // splits: leaves below the root
+  for (int i = 0; i < 9; ++i)
+    tree.Insert(i, Vector3(10.0f + i, 10, 10)); // splits: leaves below the root
   tree.emptyLeafCount = 3;
 
   EXPECT_TRUE(tree.Move(0, Vector3(10, 10, 10), Vector3(10.25f, 10, 10)));
@@ -177,8 +184,7 @@ TEST(Octree, FiftyEmptiedLeavesPruneAndPrunedNodesSplitAgain) {
   std::vector<std::pair<int, Vector3>> placed;
   int id = 0;
   for (int group = 0; group < 7; ++group) {
-    const float sx = (group & 4) ? 50.0f : -50.0f, sy = (group & 2) ? 50.0f : -50.0f,
-                sz = (group & 1) ? 50.0f : -50.0f;
+    const float sx = (group & 4) ? 50.0f : -50.0f, sy = (group & 2) ? 50.0f : -50.0f, sz = (group & 1) ? 50.0f : -50.0f;
     for (int k = 0; k < 8; ++k) {
       const Vector3 p(sx + ((k & 4) ? 25.0f : -25.0f), sy + ((k & 2) ? 25.0f : -25.0f),
                       sz + ((k & 1) ? 25.0f : -25.0f));
@@ -214,7 +220,8 @@ TEST(Octree, FiftyEmptiedLeavesPruneAndPrunedNodesSplitAgain) {
   tree.IterateLeaves([&](leafIteration<int>& it) {
     if (it.node->children != nullptr) {
       bool allEmpty = true;
-      for (int k = 0; k < 8; ++k) allEmpty &= it.node->children[k].IsEmptyLeaf();
+      for (int k = 0; k < 8; ++k)
+        allEmpty &= it.node->children[k].IsEmptyLeaf();
       EXPECT_FALSE(allEmpty) << "unpruned empty branch at depth " << it.depth;
     }
     return LeafIterationReturn::Continue;
@@ -267,7 +274,8 @@ TEST(Octree, RadiusIsInclusiveAndPointMatchIsExact) {
 
 TEST(Octree, VisitorAnswersEndOrPruneTheWalk) {
   Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
-  for (int i = 0; i < 20; ++i) tree.Insert(i, Vector3(i * 9.0f - 90, i * 7.0f - 70, 5));
+  for (int i = 0; i < 20; ++i)
+    tree.Insert(i, Vector3(i * 9.0f - 90, i * 7.0f - 70, 5));
   ASSERT_GT(CountVisits(tree), 1);
   for (LeafIterationReturn answer : {LeafIterationReturn::Stop, LeafIterationReturn::SkipChildren}) {
     int calls = 0;
