@@ -140,15 +140,19 @@ void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, bool us
     pictures.push_back({uint32_t(buffers.back()->width), uint32_t(buffers.back()->height), 4,
                         Bytes(buffers.back()->data, buffers.back()->data + buffers.back()->size)});
   }
-  size_t i = 0, outBytes = 0, count = 0;
+  auto encode = [&](size_t k) {
+    return useLibpng ? zel::test::LibpngEncode(pictures[k], {false, 0, 8192, -1})
+                     : zel::EncodePng(buffers[k].get(), true);
+  };
+  size_t i = 0;
   for (auto _ : state) {
-    size_t k = i++ % files->size();
-    Bytes out = useLibpng ? zel::test::LibpngEncode(pictures[k], {false, 0, 8192, -1})
-                          : zel::EncodePng(buffers[k].get(), true);
-    outBytes += out.size();
-    ++count;
+    Bytes out = encode(i++ % files->size());
+    benchmark::DoNotOptimize(out.data());
   }
-  state.counters["out_kB"] = double(outBytes) / double(count ? count : 1) / 1000.0;
+  // Output size over the whole set (after the timed loop), the same for every run.
+  size_t total = 0;
+  for (size_t k = 0; k < files->size(); ++k) total += encode(k).size();
+  state.counters["out_kB_per_image"] = double(total) / double(files->size()) / 1000.0;
 }
 
 } // namespace
