@@ -55,8 +55,10 @@ std::map<std::string, std::vector<Bytes>> LoadSets() {
     Bytes file = ReadFile(it->path());
     if (file.size() < 24) continue;
     uint32_t w = Be32(&file[16]), h = Be32(&file[20]);
-    if (w == 1400 && h == 800) sets["screens"].push_back(std::move(file));
-    else if (w == 32 && h == 16) sets["palettes"].push_back(std::move(file));
+    if (w == 1400 && h == 800)
+      sets["screens"].push_back(std::move(file));
+    else if (w == 32 && h == 16)
+      sets["palettes"].push_back(std::move(file));
   }
   using zel::test::Pattern;
   for (auto [name, pattern] : {std::pair{"gradient", Pattern::Gradient}, {"noise", Pattern::Noise}}) {
@@ -151,7 +153,8 @@ void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, bool us
   }
   // Output size over the whole set (after the timed loop), the same for every run.
   size_t total = 0;
-  for (size_t k = 0; k < files->size(); ++k) total += encode(k).size();
+  for (size_t k = 0; k < files->size(); ++k)
+    total += encode(k).size();
   state.counters["out_kB_per_image"] = double(total) / double(files->size()) / 1000.0;
 }
 

@@ -76,8 +76,8 @@ uint8_t LowByteOfTruncated(float component) {
 
 void BytesToColors(const uint8_t* bytes, Vector4* colours, const uint32_t& width, const uint32_t& height) {
   for (uint64_t i = 0, n = uint64_t(width) * height; i < n; ++i, bytes += 4) {
-    colours[i] = Vector4(float(bytes[0] / 255.0), float(bytes[1] / 255.0), float(bytes[2] / 255.0),
-                         float(bytes[3] / 255.0));
+    colours[i] =
+        Vector4(float(bytes[0] / 255.0), float(bytes[1] / 255.0), float(bytes[2] / 255.0), float(bytes[3] / 255.0));
   }
 }
 

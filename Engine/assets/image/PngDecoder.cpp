@@ -46,11 +46,16 @@ uint32_t PassExtent(uint32_t size, uint32_t start, uint32_t step) {
 
 unsigned ChannelsOf(uint8_t colourType) {
   switch (colourType) {
-  case png::colourGrey: return 1;
-  case png::colourRgb: return 3;
-  case png::colourGreyAlpha: return 2;
-  case png::colourRgba: return 4;
-  default: return 0;
+  case png::colourGrey:
+    return 1;
+  case png::colourRgb:
+    return 3;
+  case png::colourGreyAlpha:
+    return 2;
+  case png::colourRgba:
+    return 4;
+  default:
+    return 0;
   }
 }
 
@@ -68,8 +73,7 @@ void ReportCorrupt(const std::string& name) {
 // False when a header, a chunk's data or its CRC lies past the end, a length is
 // above 2^31 - 1, or IHDR is not 13 bytes. A PLTE chunk prints its message and
 // ends the walk with no image data collected after it.
-bool WalkChunks(std::span<const uint8_t> bytes, Header& header, std::vector<PngIdatChunk>& idats,
-                uint64_t& idatTotal) {
+bool WalkChunks(std::span<const uint8_t> bytes, Header& header, std::vector<PngIdatChunk>& idats, uint64_t& idatTotal) {
   const uint8_t* file = bytes.data();
   const size_t size = bytes.size();
   size_t pos = png::signature.size();
@@ -216,8 +220,7 @@ bool DecodePass(RowSource&& rows, uint32_t width, uint32_t height, unsigned chan
   return true;
 }
 
-template <class RowSource>
-bool DecodeImage(RowSource&& rows, const Header& h, unsigned channels, uint8_t* out) {
+template <class RowSource> bool DecodeImage(RowSource&& rows, const Header& h, unsigned channels, uint8_t* out) {
   if (h.interlace != 1) return DecodePass(rows, h.width, h.height, channels, {0, 0, 1, 1}, h.width, out);
   for (const Pass& pass : adam7) {
     uint32_t w = PassExtent(h.width, pass.x0, pass.dx);
@@ -305,8 +308,7 @@ std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std
   return result;
 }
 
-std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset,
-                                       const std::string& name) {
+std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset, const std::string& name) {
   if (length < 0) {
     ReportCorrupt(name);
     return nullptr;

@@ -40,8 +40,7 @@ std::unique_ptr<PixelBuffer> LoadPngFile(const std::string& path);
 
 // Reads `length` bytes at `offset` of the stream and decodes them; `name`
 // appears only in messages. Null on failure; the stream is left where the read ended.
-std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset,
-                                       const std::string& name);
+std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset, const std::string& name);
 
 // Decodes PNG bytes held in memory.
 std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name);

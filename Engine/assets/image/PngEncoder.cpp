@@ -153,8 +153,8 @@ std::vector<uint8_t> EncodePng(const PixelBuffer* buffer, bool alpha) {
   const size_t streamLength = deflater.Produced();
 
   const size_t pieces = (streamLength + maxIdatPiece - 1) / maxIdatPiece;
-  std::vector<uint8_t> out(png::signature.size() + png::chunkOverhead + png::ihdrLength +
-                           pieces * png::chunkOverhead + streamLength + sizeof(iend));
+  std::vector<uint8_t> out(png::signature.size() + png::chunkOverhead + png::ihdrLength + pieces * png::chunkOverhead +
+                           streamLength + sizeof(iend));
   uint8_t* p = std::copy(png::signature.begin(), png::signature.end(), out.data());
   p = WriteChunk(p, "IHDR", ihdr, png::ihdrLength);
   for (size_t offset = 0; offset < streamLength; offset += maxIdatPiece)

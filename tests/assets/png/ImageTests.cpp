@@ -73,10 +73,12 @@ TEST_F(ImageTest, FlipVertically) {
     const size_t row = b.size / 3;
     std::vector<uint8_t> before(b.data, b.data + b.size);
     b.FlipVertically();
-    EXPECT_EQ(std::vector<uint8_t>(b.data, b.data + row), std::vector<uint8_t>(before.end() - ptrdiff_t(row), before.end()));
+    EXPECT_EQ(std::vector<uint8_t>(b.data, b.data + row),
+              std::vector<uint8_t>(before.end() - ptrdiff_t(row), before.end()));
     EXPECT_EQ(std::vector<uint8_t>(b.data + row, b.data + 2 * row),
               std::vector<uint8_t>(before.begin() + ptrdiff_t(row), before.begin() + ptrdiff_t(2 * row)));
-    EXPECT_EQ(std::vector<uint8_t>(b.data + 2 * row, b.data + b.size), std::vector<uint8_t>(before.begin(), before.begin() + ptrdiff_t(row)));
+    EXPECT_EQ(std::vector<uint8_t>(b.data + 2 * row, b.data + b.size),
+              std::vector<uint8_t>(before.begin(), before.begin() + ptrdiff_t(row)));
   }
 }
 

@@ -62,10 +62,8 @@ class PngAgainstLibpng : public testing::TestWithParam<std::tuple<unsigned, bool
 // IDAT stream in one chunk, in 37-byte chunks and in chunks over 16000 bytes.
 TEST_P(PngAgainstLibpng, DecodesLikeLibpng) {
   auto [channels, interlaced] = GetParam();
-  const Geometry sizes[] = {{1, 1, Pattern::Noise},
-                            {8, 8, Pattern::Gradient},
-                            {37, 23, Pattern::Mixed},
-                            {200, 120, Pattern::Noise}};
+  const Geometry sizes[] = {
+      {1, 1, Pattern::Noise}, {8, 8, Pattern::Gradient}, {37, 23, Pattern::Mixed}, {200, 120, Pattern::Noise}};
   for (const Geometry& g : sizes) {
     Picture picture = MakePicture(g.width, g.height, channels, g.pattern, g.width);
     for (int filter = -1; filter <= 4; ++filter) { // -1: libpng picks per row
@@ -88,8 +86,7 @@ TEST_P(PngAgainstLibpng, DecodesLikeLibpng) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourTypes, PngAgainstLibpng,
-                         testing::Combine(testing::Values(1u, 2u, 3u, 4u), testing::Bool()),
-                         [](const auto& param) {
+                         testing::Combine(testing::Values(1u, 2u, 3u, 4u), testing::Bool()), [](const auto& param) {
                            return "channels" + std::to_string(std::get<0>(param.param)) +
                                   (std::get<1>(param.param) ? "_adam7" : "_plain");
                          });
@@ -153,7 +150,8 @@ TEST(PngUnfilter, PaethTiesAndFirstRowFilters) {
     int32_t rows = int32_t(c.grey.size() / 2);
     ASSERT_TRUE(zel::Unfilter(block, 2, rows, 1));
     ASSERT_EQ(block.size(), c.grey.size() * 4);
-    for (size_t i = 0; i < c.grey.size(); ++i) EXPECT_EQ(block[i * 4], c.grey[i]) << "sample " << i;
+    for (size_t i = 0; i < c.grey.size(); ++i)
+      EXPECT_EQ(block[i * 4], c.grey[i]) << "sample " << i;
   }
 }
 
@@ -214,7 +212,8 @@ TEST(PngDecoder, RefusesBrokenFilesWithTheirCode) {
       {"IHDR of 12 bytes", PngBuilder().Signature().Chunk("IHDR", std::vector<uint8_t>(12, 1)).Idat(stream).Bytes(),
        Corrupt()},
       {"zero width", withIhdr(0, 5, 6, 8, 0, stream), Corrupt()},
-      {"huge dimensions", withIhdr(65536, 65536, 6, 8, 0, stream), "PNG dimensions too large: 65536 x 65536\n" + Corrupt()},
+      {"huge dimensions", withIhdr(65536, 65536, 6, 8, 0, stream),
+       "PNG dimensions too large: 65536 x 65536\n" + Corrupt()},
       {"more pixels than the data can hold", withIhdr(30000, 30000, 6, 8, 0, stream), Corrupt()},
       {"truncated IDAT", withIhdr(6, 5, 6, 8, 0, truncatedStream), Corrupt()},
       {"bytes after the zlib stream", withIhdr(6, 5, 6, 8, 0, trailing), Corrupt()},
@@ -277,7 +276,8 @@ TEST(PngDecoder, LoadsFilesFromDisk) {
 
 TEST(PngInflate, WholeStreamsOnly) {
   std::vector<uint8_t> raw(100000);
-  for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * i >> 3);
+  for (size_t i = 0; i < raw.size(); ++i)
+    raw[i] = uint8_t(i * i >> 3);
   std::vector<uint8_t> stream = Deflate(raw);
   auto whole = zel::InflateBuffer(stream.data(), int32_t(stream.size()));
   ASSERT_TRUE(whole.has_value());

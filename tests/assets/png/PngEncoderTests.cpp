@@ -29,7 +29,8 @@ std::vector<ChunkInfo> Chunks(const std::vector<uint8_t>& png) {
   std::vector<ChunkInfo> chunks;
   for (size_t pos = 8; pos + 12 <= png.size();) {
     uint32_t length = Be32(&png[pos]);
-    chunks.push_back({std::string(png.begin() + ptrdiff_t(pos + 4), png.begin() + ptrdiff_t(pos + 8)), pos + 8, length});
+    chunks.push_back(
+        {std::string(png.begin() + ptrdiff_t(pos + 4), png.begin() + ptrdiff_t(pos + 8)), pos + 8, length});
     pos += 12 + length;
   }
   return chunks;
@@ -57,7 +58,9 @@ TEST(PngEncoder, RoundTripsThroughLibpng) {
     uint32_t w, h;
     unsigned channels;
     Pattern pattern;
-  } cases[] = {{1, 1, 4, Pattern::Noise}, {37, 23, 4, Pattern::Mixed}, {64, 40, 3, Pattern::Gradient},
+  } cases[] = {{1, 1, 4, Pattern::Noise},
+               {37, 23, 4, Pattern::Mixed},
+               {64, 40, 3, Pattern::Gradient},
                // Incompressible: the stream is larger than the raw samples.
                {300, 300, 4, Pattern::Noise}};
   for (const Case& c : cases) {
@@ -127,7 +130,8 @@ TEST(PngEncoder, FailuresGiveNothingToWrite) {
 
   // A deflate that cannot finish in the room it has.
   std::vector<uint8_t> input(5000, 1);
-  for (size_t i = 0; i < input.size(); ++i) input[i] = uint8_t(i * 7919 >> 3);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = uint8_t(i * 7919 >> 3);
   std::vector<uint8_t> out(64);
   size_t length = 0;
   testing::internal::CaptureStdout();

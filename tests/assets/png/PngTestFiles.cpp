@@ -29,10 +29,14 @@ Picture MakePicture(uint32_t width, uint32_t height, unsigned channels, Pattern 
 
 int ColourTypeOf(unsigned channels) {
   switch (channels) {
-  case 1: return PNG_COLOR_TYPE_GRAY;
-  case 2: return PNG_COLOR_TYPE_GRAY_ALPHA;
-  case 3: return PNG_COLOR_TYPE_RGB;
-  default: return PNG_COLOR_TYPE_RGBA;
+  case 1:
+    return PNG_COLOR_TYPE_GRAY;
+  case 2:
+    return PNG_COLOR_TYPE_GRAY_ALPHA;
+  case 3:
+    return PNG_COLOR_TYPE_RGB;
+  default:
+    return PNG_COLOR_TYPE_RGBA;
   }
 }
 
@@ -112,7 +116,8 @@ Picture LibpngDecodeToEngineRgba(const std::vector<uint8_t>& bytes, bool checkCr
   const unsigned channels = png_get_channels(png, info);
   native.resize(size_t(w) * h * channels);
   rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = native.data() + size_t(y) * w * channels;
+  for (png_uint_32 y = 0; y < h; ++y)
+    rows[y] = native.data() + size_t(y) * w * channels;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -143,7 +148,8 @@ PngBuilder& PngBuilder::Signature() { return Raw({137, 80, 78, 71, 13, 10, 26, 1
 
 PngBuilder& PngBuilder::Chunk(const std::string& type, const std::vector<uint8_t>& data) {
   auto be32 = [&](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes.push_back(uint8_t(v >> shift));
   };
   be32(uint32_t(data.size()));
   size_t typeAt = bytes.size();
@@ -153,11 +159,11 @@ PngBuilder& PngBuilder::Chunk(const std::string& type, const std::vector<uint8_t
   return *this;
 }
 
-PngBuilder& PngBuilder::Ihdr(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
-                             uint8_t interlace) {
+PngBuilder& PngBuilder::Ihdr(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth, uint8_t interlace) {
   std::vector<uint8_t> d;
   for (uint32_t v : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) d.push_back(uint8_t(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      d.push_back(uint8_t(v >> shift));
   d.insert(d.end(), {bitDepth, colourType, 0, 0, interlace});
   return Chunk("IHDR", d);
 }

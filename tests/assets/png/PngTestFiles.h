@@ -26,9 +26,9 @@ int ColourTypeOf(unsigned channels);
 
 struct LibpngWriteOptions {
   bool interlaced = false;
-  int filter = -1;          // 0 to 4: that filter on every row; -1: libpng's adaptive choice
-  size_t idatSize = 8192;   // bytes per IDAT chunk
-  int level = -1;           // zlib level
+  int filter = -1;        // 0 to 4: that filter on every row; -1: libpng's adaptive choice
+  size_t idatSize = 8192; // bytes per IDAT chunk
+  int level = -1;         // zlib level
 };
 std::vector<uint8_t> LibpngEncode(const Picture& picture, const LibpngWriteOptions& options = {});
 

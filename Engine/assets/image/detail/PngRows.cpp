@@ -29,7 +29,8 @@ void UnfilterUp(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(s, p));
   }
 #endif
-  for (; i < n; ++i) dst[i] = uint8_t(src[i] + prev[i]);
+  for (; i < n; ++i)
+    dst[i] = uint8_t(src[i] + prev[i]);
 }
 
 // Any pixel size; the fallback for 1 and 2 bytes per pixel and non-SSE2 builds.
@@ -40,19 +41,25 @@ bool UnfilterScalar(uint8_t filter, const uint8_t* src, const uint8_t* prev, uin
     if (dst != src) std::memcpy(dst, src, n);
     return true;
   case filterSub:
-    for (size_t i = 0; i < first; ++i) dst[i] = src[i];
-    for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
+    for (size_t i = 0; i < first; ++i)
+      dst[i] = src[i];
+    for (size_t i = bpp; i < n; ++i)
+      dst[i] = uint8_t(src[i] + dst[i - bpp]);
     return true;
   case filterUp:
     UnfilterUp(src, prev, dst, n);
     return true;
   case filterAverage:
-    for (size_t i = 0; i < first; ++i) dst[i] = uint8_t(src[i] + (prev[i] >> 1));
-    for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + ((unsigned(dst[i - bpp]) + prev[i]) >> 1));
+    for (size_t i = 0; i < first; ++i)
+      dst[i] = uint8_t(src[i] + (prev[i] >> 1));
+    for (size_t i = bpp; i < n; ++i)
+      dst[i] = uint8_t(src[i] + ((unsigned(dst[i - bpp]) + prev[i]) >> 1));
     return true;
   case filterPaeth:
-    for (size_t i = 0; i < first; ++i) dst[i] = uint8_t(src[i] + prev[i]);
-    for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + Paeth(dst[i - bpp], prev[i], prev[i - bpp]));
+    for (size_t i = 0; i < first; ++i)
+      dst[i] = uint8_t(src[i] + prev[i]);
+    for (size_t i = bpp; i < n; ++i)
+      dst[i] = uint8_t(src[i] + Paeth(dst[i - bpp], prev[i], prev[i - bpp]));
     return true;
   default:
     return false;
@@ -63,8 +70,7 @@ bool UnfilterScalar(uint8_t filter, const uint8_t* src, const uint8_t* prev, uin
 // 3 and 4 bytes per pixel: one pixel per step in the low lanes of a register.
 // Sub, Average and Paeth depend on the pixel to the left, so the work runs
 // across a pixel's channels rather than across pixels.
-template <unsigned Bpp>
-inline __m128i LoadPixel(const uint8_t* p) {
+template <unsigned Bpp> inline __m128i LoadPixel(const uint8_t* p) {
   uint32_t v;
   if constexpr (Bpp == 4) {
     std::memcpy(&v, p, 4);
@@ -78,14 +84,12 @@ inline __m128i LoadPixel(const uint8_t* p) {
   return _mm_cvtsi32_si128(int(v));
 }
 
-template <unsigned Bpp>
-inline void StorePixel(uint8_t* p, __m128i v) {
+template <unsigned Bpp> inline void StorePixel(uint8_t* p, __m128i v) {
   uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
   std::memcpy(p, &x, Bpp);
 }
 
-template <unsigned Bpp>
-void UnfilterSubSse(const uint8_t* src, uint8_t* dst, size_t n) {
+template <unsigned Bpp> void UnfilterSubSse(const uint8_t* src, uint8_t* dst, size_t n) {
   __m128i a = _mm_setzero_si128();
   for (size_t i = 0; i < n; i += Bpp) {
     a = _mm_add_epi8(LoadPixel<Bpp>(src + i), a);
@@ -93,8 +97,7 @@ void UnfilterSubSse(const uint8_t* src, uint8_t* dst, size_t n) {
   }
 }
 
-template <unsigned Bpp>
-void UnfilterAverageSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
+template <unsigned Bpp> void UnfilterAverageSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
   const __m128i one = _mm_set1_epi8(1);
   __m128i a = _mm_setzero_si128();
   for (size_t i = 0; i < n; i += Bpp) {
@@ -140,13 +143,11 @@ struct PaethState {
   }
 };
 
-template <unsigned Bpp>
-inline __m128i LoadWide(const uint8_t* p) {
+template <unsigned Bpp> inline __m128i LoadWide(const uint8_t* p) {
   return _mm_unpacklo_epi8(LoadPixel<Bpp>(p), _mm_setzero_si128());
 }
 
-template <unsigned Bpp>
-void UnfilterPaethSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
+template <unsigned Bpp> void UnfilterPaethSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
   PaethState state;
   for (size_t i = 0; i < n; i += Bpp) {
     __m128i a = state.Step(LoadWide<Bpp>(src + i), LoadWide<Bpp>(prev + i));
@@ -159,8 +160,8 @@ void UnfilterPaethSse(const uint8_t* src, const uint8_t* prev, uint8_t* dst, siz
 // neighbours (first-row pixels k - 1 and k - 2) are the results of the two
 // steps before. Twice the pixels for the same instructions and chain.
 template <unsigned Bpp>
-void UnfilterPaethPairSse(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0,
-                          uint8_t* dst1, size_t n) {
+void UnfilterPaethPairSse(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0, uint8_t* dst1,
+                          size_t n) {
   PaethState state;
   // Step 0: first-row pixel 0 only; the second-row half stays zero, which is
   // what its left and upper-left neighbours must be at its first pixel.
@@ -184,10 +185,17 @@ void UnfilterPaethPairSse(const uint8_t* src0, const uint8_t* src1, const uint8_
 template <unsigned Bpp>
 bool UnfilterSse(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n) {
   switch (filter) {
-  case filterSub: UnfilterSubSse<Bpp>(src, dst, n); return true;
-  case filterAverage: UnfilterAverageSse<Bpp>(src, prev, dst, n); return true;
-  case filterPaeth: UnfilterPaethSse<Bpp>(src, prev, dst, n); return true;
-  default: return UnfilterScalar(filter, src, prev, dst, n, Bpp);
+  case filterSub:
+    UnfilterSubSse<Bpp>(src, dst, n);
+    return true;
+  case filterAverage:
+    UnfilterAverageSse<Bpp>(src, prev, dst, n);
+    return true;
+  case filterPaeth:
+    UnfilterPaethSse<Bpp>(src, prev, dst, n);
+    return true;
+  default:
+    return UnfilterScalar(filter, src, prev, dst, n, Bpp);
   }
 }
 #endif
@@ -212,8 +220,7 @@ bool UnfilterRowPair(const uint8_t* src0, const uint8_t* src1, const uint8_t* pr
          UnfilterRow(src1[0], src1 + 1, dst0, dst1, rowBytes, bpp);
 }
 
-bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes,
-                 unsigned bpp) {
+bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes, unsigned bpp) {
 #if defined(__SSE2__)
   if (bpp == 4) return UnfilterSse<4>(filter, src, prev, dst, rowBytes);
   if (bpp == 3) return UnfilterSse<3>(filter, src, prev, dst, rowBytes);
@@ -252,7 +259,8 @@ void ExpandToRgba(const uint8_t* s, uint8_t* dst, size_t pixels, unsigned channe
       if (dst != s) std::memmove(dst, s, pixels * 4);
       break;
     }
-    for (size_t i = 0; i < pixels; ++i, s += 4, dst += dstStep) std::memcpy(dst, s, 4);
+    for (size_t i = 0; i < pixels; ++i, s += 4, dst += dstStep)
+      std::memcpy(dst, s, 4);
     break;
   }
 }

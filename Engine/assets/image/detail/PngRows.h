@@ -18,8 +18,7 @@ inline constexpr uint8_t filterPaeth = 4;
 // with `prev` the unfiltered row above (all zeros for a first row) and bpp the
 // bytes per pixel (1 to 4). dst may equal src; prev must not overlap dst.
 // Returns false for a filter type above 4.
-bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes,
-                 unsigned bpp);
+bool UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t rowBytes, unsigned bpp);
 
 // Two consecutive rows, each given with its filter byte first: src1's row
 // above is dst0. Rows that are both Paeth (the common case in real images)

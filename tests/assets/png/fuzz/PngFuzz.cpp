@@ -25,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("decoded buffer has the wrong shape");
 
   zel::test::Picture reference = zel::test::LibpngDecodeToEngineRgba(std::vector<uint8_t>(data, data + size), false);
-  if (!reference.samples.empty() &&
-      (reference.samples.size() != decoded->size ||
-       std::memcmp(reference.samples.data(), decoded->data, decoded->size) != 0))
+  if (!reference.samples.empty() && (reference.samples.size() != decoded->size ||
+                                     std::memcmp(reference.samples.data(), decoded->data, decoded->size) != 0))
     Fail("pixels differ from libpng's");
 
   std::vector<uint8_t> encoded = zel::EncodePng(decoded.get(), true);
