@@ -9,7 +9,7 @@
 
 namespace zel {
 
-FrameData frameData;
+FrameData& frameData = *new FrameData;
 
 namespace {
 RenderStats renderStats;

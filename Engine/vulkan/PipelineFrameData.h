@@ -53,7 +53,9 @@ constexpr CameraBufferLayout CameraBufferLayoutFor(uint32_t alignment) {
   return {stride, stride * cameraBlockCount};
 }
 
-// Module state the per-frame renderer reads.
+// Module state the per-frame renderer reads. It lives for the whole process
+// and is never destroyed: a buffer handle released during static destruction
+// would report itself after the log is gone.
 struct FrameData {
   std::vector<VkClearValue> clearValues;
   VkWriteDescriptorSet writeTemplate{};
@@ -66,7 +68,7 @@ struct FrameData {
   vk::Buffer miscBuffer;
   MiscUniformData misc;
 };
-extern FrameData frameData;
+extern FrameData& frameData;
 
 void CreateMiscUniformBuffer();
 // Fills the ZEL_MISC record from the frame loop's time and the main window, and uploads it.
