@@ -4,89 +4,54 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/BufferMessages.h"
+#include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace zel {
+
+FrameScratchArena frameScratch;
+
+uint8_t* FrameScratchArena::Alloc(uint32_t length, bool& mustFree) {
+  if (static_cast<uint64_t>(used) + length < capacity) {
+    uint8_t* memory = base.get() + used;
+    used += length;
+    mustFree = false;
+    return memory;
+  }
+  mustFree = true;
+  return new uint8_t[length];
+}
+
+void FrameScratchArena::Reset(uint32_t newCapacity) {
+  base = newCapacity > 0 ? std::make_unique<uint8_t[]>(newCapacity) : nullptr;
+  capacity = newCapacity;
+  used = 0;
+}
+
+void FrameScratchArena::Rewind() {
+  if (PendingBufferOpCount() == 0) used = 0;
+}
+
 namespace {
 
-// Until the pooled allocator and the staging path exist: each buffer gets its
-// own host-visible memory, written through a mapping at the flush (after the
-// frames in flight have finished). Without a device it makes nothing.
-class DeviceBufferBackend final : public GpuBufferBackend {
+class PooledBufferBackend final : public GpuBufferBackend {
 public:
   void CreateGpuBuffer(uint32_t size, vk::BufferRecord& record, BufferType type) override {
-    const auto kind = static_cast<uint8_t>(type);
-    if (kind == 4 || kind > 8) {
-      PrintError(messages::bufferUnsupportedType);
-      return;
-    }
-    VkDevice device = vkContext.device;
-    if (device == VK_NULL_HANDLE) return;
-    static constexpr VkBufferUsageFlags usage[9] = {
-        VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-        VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-        VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-        VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-        0,
-        VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-        VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-        VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-        VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-    };
-    VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-    info.size = size;
-    info.usage = usage[kind];
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    VkBuffer buffer = VK_NULL_HANDLE;
-    if (vkCreateBuffer(device, &info, nullptr, &buffer) != VK_SUCCESS) {
-      Debug::ShowErrorReport(messages::bufferCreateFailed, messages::bufferReportCaption);
-      return;
-    }
-    VkMemoryRequirements needs;
-    vkGetBufferMemoryRequirements(device, buffer, &needs);
-    VkMemoryAllocateInfo allocation{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = needs.size;
-    allocation.memoryTypeIndex = FindMemoryType(
-        needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    if (!AllocateDeviceMemory(device, &allocation, nullptr, &memory)) {
-      vkDestroyBuffer(device, buffer, nullptr);
-      return;
-    }
-    vkBindBufferMemory(device, buffer, memory, 0);
-    record.buffer = buffer;
-    memories[buffer] = memory;
+    zel::CreateGpuBuffer(size, &record, type);
   }
-
-  void ReleaseGpuBuffer(vk::BufferRecord& record) override {
-    auto it = memories.find(record.buffer);
-    if (it == memories.end()) return;
-    vkDestroyBuffer(vkContext.device, record.buffer, nullptr);
-    FreeDeviceMemory(vkContext.device, it->second, nullptr);
-    memories.erase(it);
-  }
-
-  void StageBufferWrite(const PendingBufferOp& op) override {
-    auto it = memories.find(op.record->buffer);
-    if (it == memories.end()) return;
-    void* mapped = nullptr;
-    if (vkMapMemory(vkContext.device, it->second, op.offset, op.size, 0, &mapped) != VK_SUCCESS) return;
-    std::memcpy(mapped, op.data, op.size);
-    vkUnmapMemory(vkContext.device, it->second);
-  }
-
-private:
-  std::unordered_map<VkBuffer, VkDeviceMemory> memories;
+  void ReleaseGpuBuffer(vk::BufferRecord& record) override { zel::ReleaseGpuBuffer(&record); }
+  void StageBufferWrite(const PendingBufferOp& op) override { zel::StageBufferWrite(op); }
 };
 
-DeviceBufferBackend deviceBackend;
-GpuBufferBackend* backend = &deviceBackend;
+PooledBufferBackend pooledBackend;
+GpuBufferBackend* backend = &pooledBackend;
 
 // Never destroyed: handles released during static destruction still queue here.
 std::vector<PendingBufferOp>& Queue() {
@@ -94,50 +59,98 @@ std::vector<PendingBufferOp>& Queue() {
   return *queue;
 }
 
+// Records whose last handle went, kept until no descriptor write can name them.
+std::vector<vk::BufferRecord*>& Retired() {
+  static auto* retired = new std::vector<vk::BufferRecord*>();
+  return *retired;
+}
+
 void Push(vk::BufferRecord* record, PendingBufferOp op) {
   op.record = record;
   Queue().push_back(op);
 }
 
-void ReleaseGpuBuffer(vk::BufferRecord& record) {
-  if (backend != nullptr && record.buffer != VK_NULL_HANDLE) backend->ReleaseGpuBuffer(record);
+void Release(vk::BufferRecord& record) {
+  if (record.buffer != VK_NULL_HANDLE) backend->ReleaseGpuBuffer(record);
   record.buffer = VK_NULL_HANDLE;
 }
 
-void CreateGpuBuffer(uint32_t size, vk::BufferRecord& record, BufferType type) {
-  record.allocation.type = static_cast<uint8_t>(type);
-  if (backend != nullptr) backend->CreateGpuBuffer(size, record, type);
+void Create(uint32_t size, vk::BufferRecord& record, BufferType type) {
+  record.allocation = GpuAllocation::Empty(type);
+  backend->CreateGpuBuffer(size, record, type);
 }
 
 void DestroyBufferRecord(vk::BufferRecord* record) {
-  if (!record->IsNull()) ReleaseGpuBuffer(*record);
-  delete record;
+  Release(*record);
+  Retired().push_back(record);
 }
 
 } // namespace
 
-void SetGpuBufferBackend(GpuBufferBackend* newBackend) { backend = newBackend != nullptr ? newBackend : &deviceBackend; }
+void SetGpuBufferBackend(GpuBufferBackend* newBackend) {
+  backend = newBackend != nullptr ? newBackend : &pooledBackend;
+}
 GpuBufferBackend* GetGpuBufferBackend() { return backend; }
+
+void CreateGpuBuffer(uint32_t size, vk::BufferRecord* record, BufferType type) {
+  if (!IsBufferKind(type)) {
+    PrintError(messages::bufferUnsupportedType);
+    return;
+  }
+  record->allocation = GpuAllocator::Allocate(size, type, 0);
+  if (record->allocation.IsEmpty()) return; // too big, or no pools
+  VkBuffer buffer = VK_NULL_HANDLE;
+  if (!MemoryDevice().CreateBuffer(size, BufferUsageOf(type), &buffer)) {
+    Debug::ShowErrorReport(messages::bufferCreateFailed, messages::bufferReportCaption);
+    // The units go back at once: nothing was bound to them.
+    GpuAllocator::BlockOf(record->allocation).MarkFree(record->allocation.firstUnit, record->allocation.unitCount);
+    record->allocation = GpuAllocation::Empty(type);
+    return;
+  }
+  const GpuMemoryBlock& block = GpuAllocator::BlockOf(record->allocation);
+  MemoryDevice().BindBufferMemory(buffer, block.memory,
+                                  static_cast<VkDeviceSize>(record->allocation.firstUnit) * block.unitSize);
+  record->buffer = buffer;
+}
+
+void ReleaseGpuBuffer(vk::BufferRecord* record) {
+  if (!IsBufferKind(record->allocation.type)) {
+    PrintError(messages::releaseUnsupportedType);
+    return;
+  }
+  if (record->buffer == VK_NULL_HANDLE) return;
+  if (!record->allocation.IsEmpty())
+    GpuAllocator::BlockOf(record->allocation).MarkFree(record->allocation.firstUnit, record->allocation.unitCount);
+  CancelStagedCopies(record);
+  MemoryDevice().DestroyBuffer(record->buffer);
+  record->buffer = VK_NULL_HANDLE;
+}
 
 size_t PendingBufferOpCount() { return Queue().size(); }
 
+void DeleteRetiredBufferRecords() {
+  if (DescriptorWritesPending()) return;
+  for (vk::BufferRecord* record : Retired())
+    delete record;
+  Retired().clear();
+}
+
 void FlushPendingBufferOps() {
-  // Operations queued while flushing (none today) wait for the next flush.
   std::vector<PendingBufferOp> ops;
   ops.swap(Queue());
   for (const PendingBufferOp& op : ops) {
     switch (op.kind) {
     case PendingBufferOp::Write:
-      if (backend != nullptr && op.record->buffer != VK_NULL_HANDLE) backend->StageBufferWrite(op);
+      if (op.record->buffer != VK_NULL_HANDLE) backend->StageBufferWrite(op);
       if (op.mustFreeData) delete[] op.data;
       op.record->AddPendingOps(-1);
       break;
     case PendingBufferOp::Free:
-      ReleaseGpuBuffer(*op.record);
+      Release(*op.record);
       op.record->AddPendingOps(-1);
       break;
     case PendingBufferOp::Create:
-      CreateGpuBuffer(op.size, *op.record, op.bufferType);
+      Create(op.size, *op.record, op.bufferType);
       op.record->AddPendingOps(-1);
       break;
     case PendingBufferOp::DestroyRecord:
@@ -145,6 +158,8 @@ void FlushPendingBufferOps() {
       break;
     }
   }
+  ResolveHeldDescriptorWrites();
+  DeleteRetiredBufferRecords();
 }
 
 namespace Graphics {
@@ -156,7 +171,7 @@ void CreateBuffer(uint32_t size, vk::Buffer* buffer, BufferType type) {
   vk::BufferRecord& record = *buffer->GetRecord();
   if (!record.IsNull()) FatalError(messages::bufferAlreadyCreated);
   if (record.buffer == VK_NULL_HANDLE) {
-    CreateGpuBuffer(size, record, type);
+    Create(size, record, type);
   } else {
     // Freed earlier this frame: the flush releases the old buffer first.
     Push(&record, {.kind = PendingBufferOp::Create, .bufferType = type, .size = size});
@@ -174,9 +189,11 @@ void BufferData(vk::Buffer* buffer, uint32_t offset, uint32_t size, const void* 
     FatalError(std::string(messages::bufferTooMuchData) + "\nOffset=" + std::to_string(offset) +
                "  size=" + std::to_string(size) + "  Buffer size=" + std::to_string(record.size));
   if (size == 0) FatalError(messages::bufferDataSizeZero);
-  auto* copy = new uint8_t[size];
+  bool mustFree = false;
+  uint8_t* copy = frameScratch.Alloc(size, mustFree);
   std::memcpy(copy, data, size);
-  Push(&record, {.kind = PendingBufferOp::Write, .data = copy, .size = size, .offset = offset, .mustFreeData = true});
+  Push(&record,
+       {.kind = PendingBufferOp::Write, .data = copy, .size = size, .offset = offset, .mustFreeData = mustFree});
   record.AddPendingOps(1);
 }
 
@@ -222,9 +239,12 @@ void Buffer::ReleaseRecord(bool reportAfterShutdown) {
     zel::PrintError(zel::messages::bufferForgotten);
     return;
   }
-  // A record without a GPU buffer goes at once; otherwise the flush destroys both.
-  if (record->buffer != VK_NULL_HANDLE) zel::Push(record, {.kind = zel::PendingBufferOp::DestroyRecord});
-  else delete record;
+  // Only a record nothing refers to any more goes at once: queued operations
+  // and descriptor writes may still name it, and the flush must find it.
+  if (record->buffer == VK_NULL_HANDLE && record->pendingOps == 0 && !zel::DescriptorWritesPending())
+    delete record;
+  else
+    zel::Push(record, {.kind = zel::PendingBufferOp::DestroyRecord});
 }
 
 uint32_t& Buffer::GetSize() const {

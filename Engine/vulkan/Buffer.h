@@ -6,14 +6,19 @@
 // applied in call order by FlushPendingBufferOps, once per frame after the
 // frames in flight have finished, and once more at shutdown.
 //
-// The GPU side of those operations (making, releasing and filling VkBuffers)
-// goes through a GpuBufferBackend. The engine's own gives every buffer its
-// own host-visible memory (the pooled allocator and the staging copy replace
-// it); without a device it makes nothing. Tests install a recording backend.
+// Each buffer is a VkBuffer bound to units of a memory pool (Memory.h);
+// written bytes are copied into the frame scratch arena and reach the GPU
+// through the staging copy (Staging.h). A record without a VkBuffer (never
+// made, released, or its creation failed) has no GPU side: writes to it are
+// dropped and freeing it releases nothing. A record whose last handle went
+// is kept until the descriptor writes that may name it are resolved.
+//
+// The GPU side goes through a GpuBufferBackend; the engine's own is the
+// pooled one above (which makes nothing before the pools exist). Tests may
+// install a recording backend.
 //
 // Known limits: main thread only (the facade checks it); reference counts are
-// plain integers. Written bytes are copied into their own heap block; the
-// frame scratch arena of the memory pools is not used yet.
+// plain integers.
 #pragma once
 
 #include "Engine/vulkan/Memory.h"
@@ -21,23 +26,7 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
-
-namespace zel {
-
-// Kind of a GPU buffer: one memory pool and one Vulkan usage each.
-enum class BufferType : uint8_t {
-  Vertex = 0,
-  Index = 1,
-  UniformHost = 2,
-  Uniform = 3,
-  ImageMemory = 4, // memory of pooled images, not a buffer kind
-  Storage = 5,
-  StorageCopySrc = 6,
-  UniformHostCopySrc = 7,
-  UniformCopySrc = 8,
-};
-
-} // namespace zel
+#include <memory>
 
 namespace vk {
 
@@ -104,6 +93,22 @@ struct PendingBufferOp {
   bool mustFreeData = false;
 };
 
+// Bump arena of the frame's written bytes: memory lives until the per-frame
+// flush rewinds it after the staging submit. Beyond its capacity (and before
+// the pools exist) each write gets its own heap block.
+struct FrameScratchArena {
+  std::unique_ptr<uint8_t[]> base;
+  uint32_t capacity = 0;
+  uint32_t used = 0;
+
+  uint8_t* Alloc(uint32_t length, bool& mustFree);
+  // Allocates a fresh arena of that capacity (0 releases it).
+  void Reset(uint32_t newCapacity);
+  // Starts the next frame; refused while queued writes still point into the arena.
+  void Rewind();
+};
+extern FrameScratchArena frameScratch;
+
 // The GPU side of the buffer operations.
 class GpuBufferBackend {
 public:
@@ -121,10 +126,19 @@ public:
 void SetGpuBufferBackend(GpuBufferBackend* backend);
 GpuBufferBackend* GetGpuBufferBackend();
 
-// Applies every queued operation in call order and empties the queue.
+// The pooled GPU side: units from the pools, a VkBuffer bound to them; the
+// release returns the units and cancels staged copies into the buffer.
+void CreateGpuBuffer(uint32_t size, vk::BufferRecord* record, BufferType type);
+void ReleaseGpuBuffer(vk::BufferRecord* record);
+
+// Applies every queued operation in call order and empties the queue; then
+// resolves the descriptor writes held back for buffers that had operations
+// queued (DeferredDescriptor.h). The caller has begun the transfer command buffer.
 void FlushPendingBufferOps();
 // Number of queued operations (diagnostics and tests).
 size_t PendingBufferOpCount();
+// Deletes the records whose last handle went once no descriptor write is queued.
+void DeleteRetiredBufferRecords();
 
 namespace Graphics {
 // Fatal errors: null handle, size 0, already created.

@@ -1,7 +1,9 @@
-// Fixed texts of the GPU buffer facade (kept apart from the bring-up texts).
+// Fixed texts of the GPU memory pools, the buffer facade, images and the
+// upload staging (kept apart from the bring-up texts in Messages.h).
 #pragma once
 
 namespace zel::messages {
+// Buffer facade (Buffer.cpp)
 inline constexpr const char* createBufferContext = "Graphics::CreateBuffer()";
 inline constexpr const char* bufferDataContext = "Graphics::BufferData()";
 inline constexpr const char* freeBufferContext = "Graphics::FreeBuffer()";
@@ -14,6 +16,21 @@ inline constexpr const char* bufferDataSizeZero = "Attempted to buffer data with
 inline constexpr const char* bufferAlreadyNull = "Tried to delete a buffer that is already null!";
 inline constexpr const char* bufferForgotten = "vk::Buffer | You forgot to delete a buffer before application closed.";
 inline constexpr const char* bufferUnsupportedType = "Attempted to create a buffer of an unsupported type.";
+inline constexpr const char* releaseUnsupportedType = "attempted to deallocate a buffer of an unsupported type.";
 inline constexpr const char* bufferCreateFailed = "failed to create buffer.";
 inline constexpr const char* bufferReportCaption = "ZelEngine";
+
+// Memory pools (Memory.cpp)
+inline constexpr const char* bufferMemoryFailed = "Failed to allocate buffer memory.";
+inline constexpr const char* poolFailed = "couldn't make a pool";
+inline constexpr const char* unsupportedAllocationType = "Attempted to allocate buffer of unsupported type.";
+inline constexpr const char* allocationTooBig = "Allocation WAY too big.";
+
+// Images (Image.cpp)
+inline constexpr const char* transitionSrcUnsupported = "Unsupported layout transition src!";
+inline constexpr const char* transitionDstUnsupported = "Unsupported layout transition dst!";
+
+// Staging (Staging.cpp)
+inline constexpr const char* improperStagingType = "Attempted to buffer to an improper buffer type.";
+inline constexpr const char* textureTooBig = "Failed to stage texture.  too big!";
 } // namespace zel::messages

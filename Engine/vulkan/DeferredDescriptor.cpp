@@ -42,6 +42,15 @@ struct QueuedFree {
   uint32_t count = 0;
 };
 
+// A write whose buffer had operations queued: resolved after the buffer
+// flush, with its infos copied so the pooled lists can be reused.
+struct HeldWrite {
+  VkWriteDescriptorSet write;
+  vk::BufferRecord* record;
+  std::vector<VkDescriptorBufferInfo> bufferInfos;
+  std::vector<VkDescriptorImageInfo> imageInfos;
+};
+
 // Pooled infos are used only below their reserved capacity, so their
 // addresses stay fixed until the flush; the rest get heap copies.
 struct Queues {
@@ -49,6 +58,8 @@ struct Queues {
   std::vector<VkDescriptorBufferInfo> bufferInfos;
   std::vector<VkDescriptorImageInfo> imageInfos;
   std::vector<QueuedFree> frees;
+  std::vector<HeldWrite> held;
+  std::vector<QueuedFree> heldFrees;
 };
 
 Queues& State() {
@@ -66,6 +77,24 @@ const Info* StoreInfos(const Info* infos, uint32_t count, std::vector<Info>& poo
   for (uint32_t i = 0; i < count; ++i) copy[i] = infos[i];
   onHeap = true;
   return copy;
+}
+
+// Applies one write; a buffer record's current VkBuffer replaces the first
+// buffer info's. A record without a VkBuffer has nothing to bind: skipped.
+void Apply(VkWriteDescriptorSet write, const vk::BufferRecord* record) {
+  VkDescriptorBufferInfo resolved{};
+  if (record != nullptr && write.pBufferInfo != nullptr) {
+    if (record->buffer == VK_NULL_HANDLE) return;
+    resolved = write.pBufferInfo[0];
+    resolved.buffer = record->buffer;
+    write.pBufferInfo = &resolved;
+  }
+  backend->UpdateDescriptorSet(write);
+}
+
+void FreeSets(std::vector<QueuedFree>& frees) {
+  for (QueuedFree& entry : frees) backend->FreeDescriptorSets(entry.sets.get(), entry.count);
+  frees.clear();
 }
 
 } // namespace
@@ -110,23 +139,46 @@ void QueueDescriptorSetFree(const VkDescriptorSet* sets, uint32_t count) {
 void FlushDescriptorQueues() {
   Queues& q = State();
   for (QueuedWrite& entry : q.writes) {
-    VkWriteDescriptorSet write = entry.request.write;
-    VkDescriptorBufferInfo resolved{};
-    if (entry.request.buffer != nullptr && write.pBufferInfo != nullptr) {
-      resolved = write.pBufferInfo[0];
-      resolved.buffer = entry.request.buffer->buffer;
-      write.pBufferInfo = &resolved;
+    const VkWriteDescriptorSet& write = entry.request.write;
+    vk::BufferRecord* record = entry.request.buffer;
+    if (record != nullptr && record->pendingOps > 0) {
+      // Its buffer is written, freed or made again by this flush's buffer
+      // operations: bind what they leave, not the VkBuffer of now.
+      HeldWrite held{write, record, {}, {}};
+      if (write.pBufferInfo != nullptr)
+        held.bufferInfos.assign(write.pBufferInfo, write.pBufferInfo + write.descriptorCount);
+      if (write.pImageInfo != nullptr)
+        held.imageInfos.assign(write.pImageInfo, write.pImageInfo + write.descriptorCount);
+      q.held.push_back(std::move(held));
+    } else {
+      Apply(write, record);
     }
-    backend->UpdateDescriptorSet(write);
     if (entry.bufferInfosOnHeap) delete[] entry.request.write.pBufferInfo;
     if (entry.imageInfosOnHeap) delete[] entry.request.write.pImageInfo;
   }
-  for (QueuedFree& entry : q.frees) backend->FreeDescriptorSets(entry.sets.get(), entry.count);
+  // Sets are freed after every write of this flush, held ones included.
+  if (q.held.empty()) FreeSets(q.frees);
+  else
+    for (QueuedFree& entry : q.frees) q.heldFrees.push_back(std::move(entry));
   q.writes.clear();
   q.bufferInfos.clear();
   q.imageInfos.clear();
   q.frees.clear();
+  DeleteRetiredBufferRecords();
 }
+
+void ResolveHeldDescriptorWrites() {
+  Queues& q = State();
+  for (HeldWrite& held : q.held) {
+    if (!held.bufferInfos.empty()) held.write.pBufferInfo = held.bufferInfos.data();
+    if (!held.imageInfos.empty()) held.write.pImageInfo = held.imageInfos.data();
+    Apply(held.write, held.record);
+  }
+  q.held.clear();
+  FreeSets(q.heldFrees);
+}
+
+bool DescriptorWritesPending() { return !State().writes.empty() || !State().held.empty(); }
 
 size_t QueuedDescriptorWriteCount() { return State().writes.size(); }
 size_t QueuedDescriptorSetFreeCount() { return State().frees.size(); }

@@ -7,7 +7,8 @@
 // The Vulkan calls go through a DescriptorBackend; the engine's default uses
 // vkContext's device and descriptor pool, tests install a recording one.
 //
-// Known limits: main thread only. Writes of types other than uniform buffers
+// Known limits: main thread only. A write bound to a record that has no
+// VkBuffer at its flush is skipped (there is nothing to bind). Writes of types other than uniform buffers
 // and combined image samplers keep the caller's info pointers, which must
 // stay valid until the flush.
 #pragma once
@@ -49,8 +50,14 @@ void ReserveDescriptorQueues(uint32_t bufferInfos, uint32_t imageInfos, uint32_t
 void QueueDescriptorWrite(const DeferredDescriptorWrite& request);
 // Copies the handles; a count of 0 queues nothing.
 void QueueDescriptorSetFree(const VkDescriptorSet* sets, uint32_t count);
-// Applies the queued writes in order, then the queued frees, and empties the queues.
+// Applies the queued writes in order, then the queued frees, and empties the
+// queues. A write bound to a buffer record with queued buffer operations is
+// held back (with the set frees of this flush) until those operations ran:
+// FlushPendingBufferOps resolves it through ResolveHeldDescriptorWrites.
 void FlushDescriptorQueues();
+void ResolveHeldDescriptorWrites();
+// True while a queued or held write may still name a buffer record.
+bool DescriptorWritesPending();
 size_t QueuedDescriptorWriteCount();
 size_t QueuedDescriptorSetFreeCount();
 

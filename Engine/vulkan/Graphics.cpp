@@ -9,6 +9,7 @@
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/DeferredDestruction.h"
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/UniformSlotPool.h"
@@ -89,8 +90,8 @@ void Graphics_Shutdown() {
   Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();
+  GpuAllocator::Shutdown(); // also the transfer semaphore and fence
   if (vkContext.graphicsApi == 0 && device) {
-    // Owned by the GPU allocator's shutdown once that exists.
     if (vkContext.transferSemaphore) vkDestroySemaphore(device, vkContext.transferSemaphore, nullptr);
     if (vkContext.transferFence) vkDestroyFence(device, vkContext.transferFence, nullptr);
     vkContext.transferSemaphore = VK_NULL_HANDLE;

@@ -2,6 +2,7 @@
 #include "Engine/vulkan/Image.h"
 
 #include "Engine/core/Log.h"
+#include "Engine/vulkan/BufferMessages.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
@@ -44,8 +45,10 @@ GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, V
   if (vkCreateImage(vkContext.device, &info, nullptr, image) != VK_SUCCESS) {
     PrintError(vkmessages::imageFailed);
     *image = VK_NULL_HANDLE;
-    return {};
+    return GpuAllocation::Empty(BufferType::Vertex);
   }
+  if (pooled) return GpuAllocator::AllocateImageMemory(*image);
+  // Dedicated memory: the caller owns it and releases it with Graphics::QueueFreeMemory.
   VkMemoryRequirements req{};
   vkGetImageMemoryRequirements(vkContext.device, *image, &req);
   VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
@@ -57,7 +60,7 @@ GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, V
   } else {
     *memory = VK_NULL_HANDLE;
   }
-  return {};
+  return GpuAllocation::Empty(BufferType::Vertex);
 }
 
 VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags aspect, uint32_t mipLevels) {
@@ -72,6 +75,82 @@ VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags a
     return VK_NULL_HANDLE;
   }
   return view;
+}
+
+} // namespace zel
+
+namespace zel {
+namespace {
+bool SourceAccess(VkImageLayout layout, VkAccessFlags& access, VkPipelineStageFlags& stage) {
+  switch (layout) {
+  case VK_IMAGE_LAYOUT_UNDEFINED:
+    access = 0;
+    stage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+    access = VK_ACCESS_TRANSFER_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
+    access = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+    access = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
+    access = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool DestinationAccess(VkImageLayout layout, VkAccessFlags& access, VkPipelineStageFlags& stage) {
+  switch (layout) {
+  case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
+    access = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
+    access = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+    access = VK_ACCESS_SHADER_READ_BIT;
+    stage = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    return true;
+  case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+    access = VK_ACCESS_TRANSFER_WRITE_BIT;
+    stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    return true;
+  default:
+    return false;
+  }
+}
+} // namespace
+
+void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBuffer commands,
+                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t mipLevels) {
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  VkPipelineStageFlags sourceStage = 0, destinationStage = 0;
+  if (!SourceAccess(oldLayout, barrier.srcAccessMask, sourceStage)) {
+    PrintError(messages::transitionSrcUnsupported);
+    return;
+  }
+  if (!DestinationAccess(newLayout, barrier.dstAccessMask, destinationStage)) {
+    PrintError(messages::transitionDstUnsupported);
+    return;
+  }
+  barrier.oldLayout = oldLayout;
+  barrier.newLayout = newLayout;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {aspect, 0, mipLevels, 0, 1};
+  vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 
 } // namespace zel

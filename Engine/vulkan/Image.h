@@ -1,6 +1,9 @@
 // Image helpers shared by everything that makes Vulkan images: depth-format
-// choice, 2D images with their memory, 2D views. Dedicated memory only so
-// far; the pooled branch joins with the image memory pools.
+// choice, 2D images with their memory (dedicated, or units of the image
+// memory pools), 2D views and layout-transition barriers.
+//
+// Known limits: main thread only; one array layer, 2D only. A transition
+// between layouts outside the supported tables logs and records nothing.
 #pragma once
 
 #include "Engine/vulkan/Memory.h"
@@ -15,10 +18,17 @@ namespace zel {
 VkFormat FindSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTiling tiling,
                              VkFormatFeatureFlags features);
 VkFormat FindDepthFormat(bool withStencil = true);
-// On failure the image (or the memory) stays null after its error line.
+// Pooled: units of an image group (MUTABLE_FORMAT, one sample; properties and
+// memory unused), released with Graphics::QueueFreeImageAllocation. Not pooled:
+// dedicated memory into *memory, counted as in use, released by its owner.
+// On failure the image (or the memory) stays null after its error line and
+// the empty allocation is returned.
 GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, VkFormat format, VkImageTiling tiling,
                           VkImageUsageFlags usage, VkMemoryPropertyFlags properties, VkImage* image,
                           VkDeviceMemory* memory, bool pooled);
 VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags aspect, uint32_t mipLevels);
+// Records one image barrier between the two layouts over all mip levels.
+void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBuffer commands,
+                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t mipLevels);
 
 } // namespace zel

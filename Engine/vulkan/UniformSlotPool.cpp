@@ -3,6 +3,7 @@
 
 #include "Engine/core/Matrix.h"
 #include "Engine/core/Zel.h"
+#include "Engine/vulkan/VulkanContext.h"
 
 #include <cstring>
 
@@ -78,16 +79,21 @@ void UniformSlotPool::DestroySlots() {
   occupancy.clear();
 }
 
+namespace {
+// The lighting pool exists only with the lighting engine on the Vulkan API.
+bool LightingPoolInUse() { return Zel::IsLightingEnabled() && vkContext.graphicsApi == 0; }
+} // namespace
+
 void InitUniformSlotPools() {
   zeroSlotPool.Grow(16);
   transformSlotPool.Grow(500);
-  if (Zel::IsLightingEnabled()) lightingSlotPool.Grow(500);
+  if (LightingPoolInUse()) lightingSlotPool.Grow(500);
 }
 
 void ShutdownUniformSlotPools() {
   transformSlotPool.DestroySlots();
   zeroSlotPool.DestroySlots();
-  lightingSlotPool.DestroySlots();
+  if (LightingPoolInUse()) lightingSlotPool.DestroySlots();
 }
 
 } // namespace zel

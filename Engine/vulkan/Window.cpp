@@ -8,6 +8,7 @@
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
@@ -75,7 +76,7 @@ int Window::Create(const std::string& title, int width, int height, bool fullscr
   if (!wasUp) vkContext.mainWindow = window;
   if (!VulkanInit::InitWindow(window, wasUp)) FatalError(vkmessages::initFailed);
   if (!wasUp) {
-    // The GPU allocator's Init joins here, before the slot pools, once it exists.
+    GpuAllocator::Init();
     InitUniformSlotPools();
     CreateWindowRenderPasses();
   }

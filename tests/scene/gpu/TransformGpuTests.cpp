@@ -5,6 +5,7 @@
 #include "Engine/scene/Transform3D.h"
 #include "Engine/vulkan/Buffer.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -72,12 +73,15 @@ protected:
     pool.poolSizeCount = 1;
     pool.pPoolSizes = &size;
     ASSERT_EQ(vkCreateDescriptorPool(vkContext.device, &pool, nullptr, &vkContext.descriptorPool), VK_SUCCESS);
+    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
+    GpuAllocator::Init(); // buffers live in the pooled memory
   }
 
   static void TearDownTestSuite() {
     ShutdownUniformSlotPools();
     FlushDescriptorQueues();
     FlushPendingBufferOps();
+    GpuAllocator::Shutdown();
     vkDestroyDescriptorPool(vkContext.device, vkContext.descriptorPool, nullptr);
     vkDestroyDevice(vkContext.device, nullptr);
     auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(

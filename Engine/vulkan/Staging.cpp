@@ -1,0 +1,278 @@
+// Upload staging and texture uploads (see Staging.h).
+#include "Engine/vulkan/Staging.h"
+
+#include "Engine/core/Log.h"
+#include "Engine/vulkan/BufferMessages.h"
+#include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/Image.h"
+#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace zel {
+namespace {
+
+struct StagingState {
+  uint32_t size = 0;
+  VkBuffer buffer = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  std::unique_ptr<uint8_t[]> cpuCopy;
+  uint64_t stagedBytes = 0;
+  std::vector<StagedCopy> copies;
+  bool submitted = false;
+  bool signalPending = false;
+
+  uint32_t textureSize = 0;
+  VkBuffer textureBuffer = VK_NULL_HANDLE;
+  VkDeviceMemory textureMemory = VK_NULL_HANDLE;
+  uint32_t textureFill = 0;
+  std::deque<std::unique_ptr<TextureUpload>> uploads;
+  void (*uploadDone)(Texture*) = nullptr;
+};
+
+StagingState& State() {
+  static auto* state = new StagingState();
+  return *state;
+}
+
+void MakeHostBuffer(uint32_t size, VkBufferUsageFlags usage, VkMemoryPropertyFlags properties, VkBuffer& buffer,
+                    VkDeviceMemory& memory) {
+  Graphics::AddVramInUse(size);
+  if (!MemoryDevice().CreateBuffer(size, usage, &buffer)) return;
+  AllocateBufferMemory(&buffer, &memory, properties);
+  MemoryDevice().BindBufferMemory(buffer, memory, 0);
+}
+
+void DestroyHostBuffer(uint32_t size, VkBuffer& buffer, VkDeviceMemory& memory) {
+  if (buffer != VK_NULL_HANDLE) MemoryDevice().DestroyBuffer(buffer);
+  if (memory != VK_NULL_HANDLE) FreeDeviceMemory(vkContext.device, memory, nullptr);
+  Graphics::AddVramInUse(-static_cast<int64_t>(size));
+  buffer = VK_NULL_HANDLE;
+  memory = VK_NULL_HANDLE;
+}
+
+// Submits the transfer command buffer, waiting on a pending signal first when it signals again.
+void SubmitTransfer(bool signal) {
+  StagingState& s = State();
+  const bool wait = signal && s.signalPending;
+  MemoryDevice().SubmitTransfer(wait, signal);
+  if (signal) s.signalPending = true;
+}
+
+void ImageBarrier(VkCommandBuffer commands, VkImage image, uint32_t level, VkImageLayout from, VkImageLayout to,
+                  VkAccessFlags sourceAccess, VkAccessFlags destinationAccess, VkPipelineStageFlags sourceStage,
+                  VkPipelineStageFlags destinationStage) {
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
+  barrier.oldLayout = from;
+  barrier.newLayout = to;
+  barrier.srcAccessMask = sourceAccess;
+  barrier.dstAccessMask = destinationAccess;
+  vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+}
+
+void UploadTexture(TextureUpload& upload) {
+  StagingState& s = State();
+  VkDevice device = vkContext.device;
+  VkCommandBuffer commands = vkContext.transferCommandBuffer;
+  while (upload.uploadedBytes < upload.size) {
+    s.stagedBytes = 0;
+    const uint64_t chunk = std::min<uint64_t>(s.size, upload.size - upload.uploadedBytes);
+    MemoryDevice().WaitTransferFence();
+    vkDeviceWaitIdle(device);
+    MemoryDevice().WriteMemory(s.memory, upload.data.get() + upload.uploadedBytes, chunk);
+    MemoryDevice().BeginTransfer();
+    if (s.textureFill + chunk > s.textureSize) FatalError(messages::textureTooBig);
+    const VkBufferCopy region{0, s.textureFill, chunk};
+    vkCmdCopyBuffer(commands, s.buffer, s.textureBuffer, 1, &region);
+    MemoryDevice().EndTransfer();
+    SubmitTransfer(true);
+    upload.uploadedBytes += chunk;
+    s.textureFill += static_cast<uint32_t>(chunk);
+  }
+  MemoryDevice().WaitTransferFence();
+  MemoryDevice().BeginTransfer();
+  TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_UNDEFINED,
+                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, upload.mipLevels);
+  VkBufferImageCopy copy{};
+  copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  copy.imageExtent = {upload.width, upload.height, 1};
+  vkCmdCopyBufferToImage(commands, s.textureBuffer, upload.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+  if (upload.mipLevels < 2)
+    TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, upload.mipLevels);
+  MemoryDevice().EndTransfer();
+  SubmitTransfer(true);
+  GenerateMipmaps(upload.image, static_cast<int32_t>(upload.width), static_cast<int32_t>(upload.height),
+                  upload.mipLevels);
+}
+
+} // namespace
+
+void InitStagingBuffer(uint32_t size) {
+  StagingState& s = State();
+  s.size = size;
+  s.cpuCopy = std::make_unique<uint8_t[]>(size);
+  s.copies.reserve(10000);
+  s.stagedBytes = 0;
+  MakeHostBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, s.buffer, s.memory);
+  s.uploads.clear();
+}
+
+void InitTextureStaging(uint32_t size) {
+  StagingState& s = State();
+  s.textureSize = size;
+  MakeHostBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                 VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, s.textureBuffer, s.textureMemory);
+}
+
+void ShutdownStaging() {
+  StagingState& s = State();
+  DestroyHostBuffer(s.size, s.buffer, s.memory);
+  DestroyHostBuffer(s.textureSize, s.textureBuffer, s.textureMemory);
+  s.cpuCopy.reset();
+  s.copies.clear();
+  s.uploads.clear();
+  s.stagedBytes = 0;
+  s.size = s.textureSize = 0;
+  s.submitted = s.signalPending = false;
+}
+
+void StageBufferWrite(const PendingBufferOp& op) {
+  if (!IsBufferKind(op.record->allocation.type)) FatalError(messages::improperStagingType);
+  StagingState& s = State();
+  if (s.size == 0) return; // no staging buffer: nothing reaches the GPU
+  uint64_t remaining = op.size;
+  uint64_t position = 0;
+  while (remaining > 0) {
+    const uint64_t chunk = s.stagedBytes + remaining <= s.size ? remaining : s.size - s.stagedBytes;
+    if (chunk > 0) {
+      std::memcpy(s.cpuCopy.get() + s.stagedBytes, op.data + position, chunk);
+      s.copies.push_back({op.record, op.offset + position, s.stagedBytes, chunk, false});
+      position += chunk;
+      remaining -= chunk;
+      s.stagedBytes += chunk;
+    }
+    if (s.stagedBytes == s.size) SubmitStaging(true, true, false);
+  }
+}
+
+void SubmitStaging(bool begun, bool wait, bool signal) {
+  StagingState& s = State();
+  GpuMemoryDevice& device = MemoryDevice();
+  if (s.stagedBytes == 0) {
+    if (begun && !wait) device.EndTransfer();
+    if (!begun && wait) device.BeginTransfer();
+    s.submitted = false;
+    return;
+  }
+  s.submitted = true;
+  if (!begun) device.BeginTransfer();
+  device.WaitForFrames();
+  device.WriteMemory(s.memory, s.cpuCopy.get(), s.stagedBytes);
+  for (const StagedCopy& copy : s.copies) {
+    if (copy.cancelled || copy.record->buffer == VK_NULL_HANDLE) continue;
+    device.CopyBuffer(s.buffer, copy.record->buffer, {copy.sourceOffset, copy.destinationOffset, copy.size});
+  }
+  device.EndTransfer();
+  SubmitTransfer(signal);
+  if (wait) {
+    device.WaitTransferFence();
+    device.BeginTransfer();
+  }
+  s.stagedBytes = 0;
+  s.copies.clear();
+}
+
+void CancelStagedCopies(const vk::BufferRecord* record) {
+  for (StagedCopy& copy : State().copies)
+    if (copy.record == record) copy.cancelled = true;
+}
+
+TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount, bool,
+                                  VkImage image, VkDeviceMemory, Texture* owner, uint32_t mipLevels, bool) {
+  auto upload = std::make_unique<TextureUpload>();
+  upload->data = std::make_unique<uint8_t[]>(byteCount);
+  if (byteCount > 0) std::memcpy(upload->data.get(), pixels, byteCount);
+  upload->size = byteCount;
+  upload->width = width;
+  upload->height = height;
+  upload->mipLevels = mipLevels;
+  upload->owner = owner;
+  upload->image = image;
+  State().uploads.push_back(std::move(upload));
+  return State().uploads.back().get();
+}
+
+void ProcessTextureUploads() {
+  StagingState& s = State();
+  while (!s.uploads.empty()) {
+    TextureUpload& upload = *s.uploads.front();
+    upload.uploadedBytes = 0;
+    s.textureFill = 0;
+    if (!upload.cancelled) {
+      UploadTexture(upload);
+      if (upload.owner != nullptr && s.uploadDone != nullptr) s.uploadDone(upload.owner);
+    }
+    s.uploads.pop_front(); // frees the pixel copy
+  }
+}
+
+void GenerateMipmaps(VkImage image, int32_t width, int32_t height, uint32_t mipLevels) {
+  if (mipLevels < 2) return;
+  VkCommandBuffer commands = BeginOneShotCommands();
+  int32_t w = width, h = height;
+  for (uint32_t level = 1; level < mipLevels; ++level) {
+    ImageBarrier(commands, image, level - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkImageBlit blit{};
+    blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level - 1, 0, 1};
+    blit.srcOffsets[1] = {w, h, 1};
+    blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+    blit.dstOffsets[1] = {w > 1 ? w / 2 : 1, h > 1 ? h / 2 : 1, 1};
+    vkCmdBlitImage(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   1, &blit, VK_FILTER_LINEAR);
+    ImageBarrier(commands, image, level - 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT,
+                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    if (w > 1) w /= 2;
+    if (h > 1) h /= 2;
+  }
+  ImageBarrier(commands, image, mipLevels - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+               VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  EndOneShotCommands(commands);
+}
+
+void SetTextureUploadDoneHook(void (*hook)(Texture* owner)) { State().uploadDone = hook; }
+
+bool TakeTransferSignal() {
+  const bool pending = State().signalPending;
+  State().signalPending = false;
+  return pending;
+}
+
+void ConsumeTransferSignal() {
+  if (TakeTransferSignal()) MemoryDevice().SubmitSemaphoreWait();
+}
+
+bool TransferSignalPending() { return State().signalPending; }
+uint32_t StagingSize() { return State().size; }
+uint64_t StagedBytes() { return State().stagedBytes; }
+size_t StagedCopyCount() { return State().copies.size(); }
+const StagedCopy& StagedCopyAt(size_t index) { return State().copies[index]; }
+bool StagingSubmitted() { return State().submitted; }
+size_t QueuedTextureUploadCount() { return State().uploads.size(); }
+VkBuffer StagingBuffer() { return State().buffer; }
+
+} // namespace zel

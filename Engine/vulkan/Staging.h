@@ -1,0 +1,93 @@
+// Upload staging: every byte that reaches a GPU buffer or texture passes
+// through one host-visible staging buffer of S bytes. Buffer writes are
+// staged into a CPU image of it while the pending buffer operations are
+// flushed and sent once per frame by SubmitStaging (one map, one memcpy, one
+// buffer copy per piece); a write larger than the free space is split over
+// early, waited-for submits. Texture pixels are queued with
+// QueueTextureUpload and pushed, after the buffer submit, through the
+// staging buffer into a 32 MiB device-local texture staging buffer, copied
+// into their image, transitioned for sampling and given their mipmaps.
+//
+// The transfer semaphore orders the frame's copies before its rendering.
+// Whether a signal is pending is tracked here: a submit waits on it only when
+// one is (and signals it again), and the frame's first render submission
+// takes it with TakeTransferSignal (or ConsumeTransferSignal when nothing is
+// rendered), so it is never waited on unsignalled nor signalled twice.
+//
+// Known limits: main thread only. Texture uploads are fully synchronous
+// (fence waits, device idle, queue idle for mipmaps) and need the real
+// device; a texture's pixels must fit the texture staging buffer.
+#pragma once
+
+#include "Engine/vulkan/Buffer.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace zel {
+
+class Texture;
+
+struct StagedCopy {
+  vk::BufferRecord* record = nullptr; // not counted
+  uint64_t destinationOffset = 0;
+  uint64_t sourceOffset = 0;
+  uint64_t size = 0;
+  bool cancelled = false; // the buffer was released before the submit
+};
+
+struct TextureUpload {
+  std::unique_ptr<uint8_t[]> data;
+  uint64_t size = 0;
+  bool mustFreeData = true;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t mipLevels = 1;
+  Texture* owner = nullptr;
+  bool cancelled = false; // set by the owner when it uploads again or goes before the upload
+  uint64_t uploadedBytes = 0;
+  VkImage image = VK_NULL_HANDLE;
+};
+
+// Created and released by the memory pools' Init and Shutdown.
+void InitStagingBuffer(uint32_t size);
+void InitTextureStaging(uint32_t size);
+void ShutdownStaging();
+
+// Called by FlushPendingBufferOps for each write. Fatal for ImageMemory and unknown kinds.
+void StageBufferWrite(const PendingBufferOp& op);
+// begun: the transfer command buffer is recording; wait: wait for the submit
+// and begin recording again; signal: the submit signals the transfer semaphore.
+void SubmitStaging(bool begun, bool wait, bool signal);
+// Marks the not yet submitted copies into the record cancelled.
+void CancelStagedCopies(const vk::BufferRecord* record);
+
+// Copies the pixels and queues their upload; the record keeps its address
+// until it is processed, so the owner may keep it and cancel it.
+TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount,
+                                  bool toUploadQueue, VkImage image, VkDeviceMemory memory, Texture* owner,
+                                  uint32_t mipLevels, bool unused = false);
+void ProcessTextureUploads();
+void GenerateMipmaps(VkImage image, int32_t width, int32_t height, uint32_t mipLevels);
+// Told when an owner's queued upload went through (the texture clears its link).
+void SetTextureUploadDoneHook(void (*hook)(Texture* owner));
+
+// The transfer semaphore's pending signal: true (and cleared) when the
+// caller's submission must wait on vkContext.transferSemaphore.
+bool TakeTransferSignal();
+// An empty submission that waits on a pending signal (a frame with nothing rendered).
+void ConsumeTransferSignal();
+bool TransferSignalPending();
+
+// State, for the per-frame renderer and tests.
+uint32_t StagingSize();
+uint64_t StagedBytes();
+size_t StagedCopyCount();
+const StagedCopy& StagedCopyAt(size_t index);
+bool StagingSubmitted();
+size_t QueuedTextureUploadCount();
+VkBuffer StagingBuffer();
+
+} // namespace zel

@@ -1,0 +1,333 @@
+// The pools, buffers, staging and texture uploads on lavapipe with the
+// validation layer on: buffer contents and a mip chain read back, and 200
+// frames of create, write and free end validation-clean with the VRAM in
+// use back at its baseline. Brings up its own device and transfer objects
+// and runs the buffer part of the per-frame flush itself.
+#include "Engine/vulkan/Buffer.h"
+#include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/DeferredDestruction.h"
+#include "Engine/vulkan/Image.h"
+#include "Engine/vulkan/Memory.h"
+#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/Staging.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zel {
+namespace {
+
+std::vector<std::string> validationMessages;
+
+VKAPI_ATTR VkBool32 VKAPI_CALL OnValidation(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
+                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+  validationMessages.emplace_back(data->pMessage);
+  return VK_FALSE;
+}
+
+class MemoryGpu : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    test::BecomeMainThread();
+    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    app.apiVersion = VK_API_VERSION_1_1;
+    const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
+    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
+    VkDebugUtilsMessengerCreateInfoEXT messenger{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+    messenger.messageSeverity =
+        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
+    messenger.pfnUserCallback = OnValidation;
+    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    info.pNext = &messenger;
+    info.pApplicationInfo = &app;
+    info.enabledLayerCount = 1;
+    info.ppEnabledLayerNames = layers;
+    info.enabledExtensionCount = 1;
+    info.ppEnabledExtensionNames = extensions;
+    ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
+    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+        vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_EQ(create(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger), VK_SUCCESS);
+
+    uint32_t count = 1;
+    vkEnumeratePhysicalDevices(vkContext.instance, &count, &vkContext.physicalDevice);
+    ASSERT_EQ(count, 1u);
+    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    queue.queueCount = 1;
+    queue.pQueuePriorities = &priority;
+    VkDeviceCreateInfo device{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+    device.queueCreateInfoCount = 1;
+    device.pQueueCreateInfos = &queue;
+    ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
+    vkGetDeviceQueue(vkContext.device, 0, 0, &vkContext.graphicsQueue);
+
+    VkCommandPoolCreateInfo pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    pool.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    ASSERT_EQ(vkCreateCommandPool(vkContext.device, &pool, nullptr, &vkContext.transferPool), VK_SUCCESS);
+    VkCommandBufferAllocateInfo commands{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    commands.commandPool = vkContext.transferPool;
+    commands.commandBufferCount = 1;
+    ASSERT_EQ(vkAllocateCommandBuffers(vkContext.device, &commands, &vkContext.transferCommandBuffer), VK_SUCCESS);
+    VkFenceCreateInfo fence{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    ASSERT_EQ(vkCreateFence(vkContext.device, &fence, nullptr, &vkContext.transferFence), VK_SUCCESS);
+    VkSemaphoreCreateInfo semaphore{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+    ASSERT_EQ(vkCreateSemaphore(vkContext.device, &semaphore, nullptr, &vkContext.transferSemaphore), VK_SUCCESS);
+
+    GpuAllocator::Init();
+    Frame();
+  }
+
+  static void TearDownTestSuite() {
+    Frame();
+    vkDeviceWaitIdle(vkContext.device);
+    Graphics::FlushDeferredDestruction();
+    FlushPendingBufferOps();
+    FlushDescriptorQueues();
+    GpuAllocator::Shutdown();
+    vkFreeCommandBuffers(vkContext.device, vkContext.transferPool, 1, &vkContext.transferCommandBuffer);
+    vkDestroyCommandPool(vkContext.device, vkContext.transferPool, nullptr);
+    vkDestroyDevice(vkContext.device, nullptr);
+    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+        vkGetInstanceProcAddr(vkContext.instance, "vkDestroyDebugUtilsMessengerEXT"));
+    destroy(vkContext.instance, vkContext.debugMessenger, nullptr);
+    vkDestroyInstance(vkContext.instance, nullptr);
+    vkContext = VulkanContext{};
+  }
+
+  void TearDown() override { EXPECT_TRUE(validationMessages.empty()) << validationMessages.front(); }
+
+  // The GPU part of the per-frame flush, in its order; nothing is rendered,
+  // so the frame's transfer signal is consumed by an empty submission.
+  static void Frame() {
+    MemoryDevice().WaitForFrames();
+    FlushDescriptorQueues();
+    MemoryDevice().BeginTransfer();
+    FlushPendingBufferOps();
+    Graphics::FlushDeferredDestruction();
+    SubmitStaging(true, false, true);
+    if (QueuedTextureUploadCount() > 0) ProcessTextureUploads();
+    frameScratch.Rewind();
+    ConsumeTransferSignal();
+  }
+
+  // A host-visible buffer of its own (outside the pools and their counters).
+  struct HostBuffer {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    explicit HostBuffer(VkDeviceSize size) {
+      VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+      info.size = size;
+      info.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+      vkCreateBuffer(vkContext.device, &info, nullptr, &buffer);
+      VkMemoryRequirements needs;
+      vkGetBufferMemoryRequirements(vkContext.device, buffer, &needs);
+      VkMemoryAllocateInfo allocation{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+      allocation.allocationSize = needs.size;
+      allocation.memoryTypeIndex = FindMemoryType(
+          needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+      vkAllocateMemory(vkContext.device, &allocation, nullptr, &memory);
+      vkBindBufferMemory(vkContext.device, buffer, memory, 0);
+    }
+    ~HostBuffer() {
+      vkDestroyBuffer(vkContext.device, buffer, nullptr);
+      vkFreeMemory(vkContext.device, memory, nullptr);
+    }
+    std::vector<uint8_t> Read(VkDeviceSize size) const {
+      std::vector<uint8_t> bytes(size);
+      void* mapped = nullptr;
+      vkMapMemory(vkContext.device, memory, 0, size, 0, &mapped);
+      std::memcpy(bytes.data(), mapped, size);
+      vkUnmapMemory(vkContext.device, memory);
+      return bytes;
+    }
+  };
+
+  static std::vector<uint8_t> ReadBack(const vk::Buffer& buffer) {
+    const uint32_t size = buffer.GetSize();
+    HostBuffer host(size);
+    VkCommandBuffer commands = BeginOneShotCommands();
+    const VkBufferCopy region{0, 0, size};
+    vkCmdCopyBuffer(commands, buffer.GetRecord()->buffer, host.buffer, 1, &region);
+    EndOneShotCommands(commands);
+    return host.Read(size);
+  }
+
+  // One mip level of a sampled RGBA8 image, left in SHADER_READ_ONLY_OPTIMAL.
+  static std::vector<uint8_t> ReadLevel(VkImage image, uint32_t level, uint32_t width, uint32_t height) {
+    const VkDeviceSize size = VkDeviceSize{width} * height * 4;
+    HostBuffer host(size);
+    VkCommandBuffer commands = BeginOneShotCommands();
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
+    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr,
+                         0, nullptr, 1, &barrier);
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+    copy.imageExtent = {width, height, 1};
+    vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &copy);
+    std::swap(barrier.oldLayout, barrier.newLayout);
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &barrier);
+    EndOneShotCommands(commands);
+    return host.Read(size);
+  }
+
+  struct PooledImage {
+    VkImage image = VK_NULL_HANDLE;
+    GpuAllocation units;
+  };
+  static PooledImage MakeTexture(uint32_t width, uint32_t height, uint32_t levels, const std::vector<uint8_t>& pixels) {
+    PooledImage made;
+    VkDeviceMemory unused = VK_NULL_HANDLE;
+    made.units = CreateImage(width, height, levels, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_TILING_OPTIMAL,
+                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                 VK_IMAGE_USAGE_SAMPLED_BIT,
+                             VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &made.image, &unused, true);
+    QueueTextureUpload(width, height, pixels.data(), pixels.size(), true, made.image, VK_NULL_HANDLE, nullptr, levels);
+    return made;
+  }
+  static void Release(const PooledImage& made) {
+    Graphics::QueueDestroyImage(made.image);
+    Graphics::QueueFreeImageAllocation(made.units);
+  }
+};
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 11));
+  return bytes;
+}
+
+TEST_F(MemoryGpu, BufferContentsReadBack) {
+  vk::Buffer host, device, large;
+  Graphics::CreateBuffer(300, host, BufferType::UniformHostCopySrc);
+  Graphics::CreateBuffer(1000, device, BufferType::UniformCopySrc);
+  // Larger than the staging buffer: split over an early submit.
+  const uint32_t largeSize = StagingSize() + 4096;
+  Graphics::CreateBuffer(largeSize, large, BufferType::StorageCopySrc);
+  std::vector<uint8_t> hostBytes = Pattern(300, 1);
+  Graphics::BufferData(host, 0, 300, hostBytes.data());
+  const std::vector<uint8_t> patch = Pattern(40, 99);
+  Graphics::BufferData(host, 100, 40, patch.data()); // the later write wins
+  std::memcpy(hostBytes.data() + 100, patch.data(), 40);
+  const std::vector<uint8_t> deviceBytes = Pattern(1000, 5);
+  Graphics::BufferData(device, 0, 1000, deviceBytes.data());
+  const std::vector<uint8_t> largeBytes = Pattern(largeSize, 9);
+  Graphics::BufferData(large, 0, largeSize, largeBytes.data());
+  Frame();
+  EXPECT_EQ(ReadBack(host), hostBytes);
+  EXPECT_EQ(ReadBack(device), deviceBytes);
+  EXPECT_EQ(ReadBack(large), largeBytes);
+
+  // Free, create again and write in one frame: the new buffer holds the new bytes.
+  Graphics::FreeBuffer(device);
+  Graphics::CreateBuffer(2000, device, BufferType::UniformCopySrc);
+  const std::vector<uint8_t> fresh = Pattern(2000, 77);
+  Graphics::BufferData(device, 0, 2000, fresh.data());
+  Frame();
+  EXPECT_EQ(ReadBack(device), fresh);
+
+  Graphics::FreeBuffer(host);
+  Graphics::FreeBuffer(device);
+  Graphics::FreeBuffer(large);
+  Frame();
+}
+
+TEST_F(MemoryGpu, ThreeLevelMipChainReadsBack) {
+  // 8x8 pixels in 2x2 blocks of one grey each, so each level halves exactly.
+  const uint8_t greys[4][4] = {{0, 40, 80, 120}, {200, 160, 120, 80}, {10, 20, 30, 40}, {250, 250, 0, 0}};
+  std::vector<uint8_t> pixels(8 * 8 * 4);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x) {
+      uint8_t* p = &pixels[(y * 8 + x) * 4];
+      p[0] = p[1] = p[2] = greys[y / 2][x / 2];
+      p[3] = 255;
+    }
+  const uint64_t inUse = Graphics::GetVramInUse();
+  const PooledImage texture = MakeTexture(8, 8, 3, pixels);
+  EXPECT_FALSE(texture.units.IsEmpty());
+  EXPECT_GT(Graphics::GetVramInUse(), inUse);
+  Frame();
+  EXPECT_EQ(QueuedTextureUploadCount(), 0u);
+
+  EXPECT_EQ(ReadLevel(texture.image, 0, 8, 8), pixels);
+  const std::vector<uint8_t> level1 = ReadLevel(texture.image, 1, 4, 4);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) {
+      SCOPED_TRACE("level 1 at " + std::to_string(x) + "," + std::to_string(y));
+      EXPECT_NEAR(level1[(y * 4 + x) * 4], greys[y][x], 1);
+      EXPECT_EQ(level1[(y * 4 + x) * 4 + 3], 255);
+    }
+  const std::vector<uint8_t> level2 = ReadLevel(texture.image, 2, 2, 2);
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < 2; ++x) {
+      SCOPED_TRACE("level 2 at " + std::to_string(x) + "," + std::to_string(y));
+      const int mean = (greys[2 * y][2 * x] + greys[2 * y][2 * x + 1] + greys[2 * y + 1][2 * x] +
+                        greys[2 * y + 1][2 * x + 1]) / 4;
+      EXPECT_NEAR(level2[(y * 2 + x) * 4], mean, 1);
+    }
+
+  Release(texture);
+  Frame();
+  EXPECT_EQ(Graphics::GetVramInUse(), inUse);
+}
+
+TEST_F(MemoryGpu, TwoHundredFramesOfCreateWriteAndFreeEndAtTheBaseline) {
+  const uint64_t inUse = Graphics::GetVramInUse();
+  const uint64_t allocated = Graphics::GetVramAllocated();
+  std::deque<std::vector<vk::Buffer>> live;
+  std::deque<PooledImage> textures;
+  for (uint32_t frame = 0; frame < 200; ++frame) {
+    std::vector<vk::Buffer>& made = live.emplace_back(3);
+    const uint32_t sizes[3] = {1500 + frame, 64, 4096 * (frame % 5 + 1)};
+    const BufferType types[3] = {BufferType::Vertex, BufferType::UniformHost, BufferType::Index};
+    for (int i = 0; i < 3; ++i) {
+      Graphics::CreateBuffer(sizes[i], made[i], types[i]);
+      const std::vector<uint8_t> bytes = Pattern(sizes[i], static_cast<uint8_t>(frame));
+      Graphics::BufferData(made[i], 0, sizes[i], bytes.data());
+    }
+    if (live.size() > 2) {
+      // Freed two frames later; every other set is dropped instead of freed.
+      if (frame % 2 == 0)
+        for (vk::Buffer& buffer : live.front()) Graphics::FreeBuffer(buffer);
+      live.pop_front();
+    }
+    if (frame % 25 == 0) textures.push_back(MakeTexture(16, 16, 1, Pattern(16 * 16 * 4, 3)));
+    if (textures.size() > 1) {
+      Release(textures.front());
+      textures.pop_front();
+    }
+    Frame();
+  }
+  for (auto& set : live)
+    for (vk::Buffer& buffer : set) Graphics::FreeBuffer(buffer);
+  live.clear();
+  for (const PooledImage& texture : textures) Release(texture);
+  Frame();
+  Frame();
+  EXPECT_EQ(Graphics::GetVramInUse(), inUse);
+  EXPECT_LE(Graphics::GetVramAllocated(), allocated) << "emptied blocks gave their memory back";
+}
+
+} // namespace
+} // namespace zel
