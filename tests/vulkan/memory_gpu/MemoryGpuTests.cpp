@@ -292,6 +292,55 @@ TEST_F(MemoryGpu, ThreeLevelMipChainReadsBack) {
   EXPECT_EQ(Graphics::GetVramInUse(), inUse);
 }
 
+TEST_F(MemoryGpu, FormatsPooledAndDedicatedImagesAndTransitions) {
+  EXPECT_NE(FindDepthFormat(true), VK_FORMAT_UNDEFINED);
+  EXPECT_NE(FindDepthFormat(false), VK_FORMAT_UNDEFINED);
+  {
+    test::LogCapture log;
+    EXPECT_EQ(FindSupportedFormat({VK_FORMAT_R8G8B8A8_UNORM}, VK_IMAGE_TILING_OPTIMAL,
+                                  VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT),
+              VK_FORMAT_UNDEFINED);
+    EXPECT_TRUE(log.Contains("Failed to find a supported format"));
+  }
+
+  // The same size twice: pooled units of an image group, then dedicated memory counted as in use.
+  const uint64_t inUse = Graphics::GetVramInUse();
+  const PooledImage pooled = MakeTexture(64, 64, 1, std::vector<uint8_t>(64 * 64 * 4, 200));
+  EXPECT_FALSE(pooled.units.IsEmpty());
+  EXPECT_EQ(pooled.units.type, BufferType::ImageMemory);
+  VkImage dedicated = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  const uint64_t beforeDedicated = Graphics::GetVramInUse();
+  const GpuAllocation none = CreateImage(64, 64, 1, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_TILING_OPTIMAL,
+                                         VK_IMAGE_USAGE_SAMPLED_BIT, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &dedicated,
+                                         &memory, false);
+  EXPECT_TRUE(none.IsEmpty());
+  ASSERT_NE(memory, VK_NULL_HANDLE);
+  VkMemoryRequirements needs;
+  vkGetImageMemoryRequirements(vkContext.device, dedicated, &needs);
+  EXPECT_EQ(Graphics::GetVramInUse(), beforeDedicated + needs.size);
+  Graphics::AddVramInUse(-static_cast<int64_t>(needs.size)); // the owner's share, as the depth images do
+  Graphics::QueueDestroyImage(dedicated);
+  Graphics::QueueFreeMemory(memory);
+
+  {
+    // Unsupported layouts log and record nothing.
+    test::LogCapture log;
+    VkCommandBuffer commands = BeginOneShotCommands();
+    TransitionImageLayout(pooled.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 1);
+    TransitionImageLayout(pooled.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 1);
+    EndOneShotCommands(commands);
+    EXPECT_TRUE(log.Contains("Unsupported layout transition src!"));
+    EXPECT_TRUE(log.Contains("Unsupported layout transition dst!"));
+  }
+  Frame(); // the upload, then the dedicated image and its memory
+  Release(pooled);
+  Frame();
+  EXPECT_EQ(Graphics::GetVramInUse(), inUse);
+}
+
 TEST_F(MemoryGpu, TwoHundredFramesOfCreateWriteAndFreeEndAtTheBaseline) {
   const uint64_t inUse = Graphics::GetVramInUse();
   const uint64_t allocated = Graphics::GetVramAllocated();

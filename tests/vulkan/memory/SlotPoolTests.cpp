@@ -1,0 +1,73 @@
+// Uniform slot pools over the pooled buffers and the fake device: the
+// occupancy bit rules, growth by 16, and the slots' initial contents.
+#include "Engine/vulkan/UniformSlotPool.h"
+#include "tests/vulkan/memory/MemoryFixture.h"
+
+#include <cstring>
+
+namespace zel::test {
+namespace {
+
+class SlotPools : public MemoryFixture {
+protected:
+  void TearDown() override {
+    transformSlotPool.DestroySlots();
+    lightingSlotPool.DestroySlots();
+    MemoryFixture::TearDown();
+  }
+};
+
+TEST_F(SlotPools, TheLowestFreeSlotIsTakenAndAFullPoolGrowsBy16) {
+  UniformSlotPool& pool = transformSlotPool;
+  pool.Grow(500);
+  ASSERT_EQ(pool.SlotCount(), 512);
+  EXPECT_EQ(pool.occupancy.size(), 32u);
+  EXPECT_EQ(pool.Allocate(), 0);
+  EXPECT_EQ(pool.occupancy[0], 0x8000);
+  EXPECT_EQ(pool.Allocate(), 1);
+  EXPECT_EQ(pool.occupancy[0], 0xC000);
+  for (int i = 2; i < 512; ++i) ASSERT_EQ(pool.Allocate(), i);
+
+  pool.Free(5);
+  pool.Free(5); // freeing a free slot changes nothing
+  EXPECT_EQ(pool.occupancy[0], 0xFBFF);
+  EXPECT_EQ(pool.Allocate(), 5);
+
+  UniformSlot* first = pool.slots[0];
+  EXPECT_EQ(pool.Allocate(), 512);
+  EXPECT_EQ(pool.SlotCount(), 528);
+  EXPECT_EQ(pool.occupancy[32], 0x8000);
+  EXPECT_EQ(pool.slots[0], first) << "slot records never move";
+  EXPECT_EQ(pool.slots[527]->index, 527);
+  pool.Grow(100); // already large enough
+  EXPECT_EQ(pool.SlotCount(), 528);
+}
+
+TEST_F(SlotPools, SlotsStartWithTheirInitialContentsOnBothSides) {
+  transformSlotPool.Grow(1);
+  lightingSlotPool.Grow(1);
+  EXPECT_EQ(transformSlotPool.SlotCount(), 16);
+  EXPECT_EQ(lightingSlotPool.SlotSize(), 4112u);
+
+  UniformSlot* transform = GetTransformUniformSlot(3);
+  float matrix[16];
+  std::memcpy(matrix, transform->cpuCopy, sizeof matrix);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+
+  UniformSlot* lighting = GetLightingUniformSlot(0);
+  int32_t header = 0;
+  std::memcpy(&header, lighting->cpuCopy, sizeof header);
+  EXPECT_EQ(header, 2147483647);
+  for (uint32_t i = 4; i < 4112; ++i) ASSERT_EQ(lighting->cpuCopy[i], 0) << i;
+  EXPECT_EQ(lighting->buffer.GetRecord()->allocation.type, BufferType::UniformHost);
+  EXPECT_EQ(lighting->buffer.GetSize(), 4112u);
+
+  // The same bytes go to the GPU through one queued write per slot.
+  EXPECT_EQ(PendingBufferOpCount(), 32u);
+  FlushPendingBufferOps();
+  EXPECT_EQ(StagedCopyCount(), 32u);
+  EXPECT_EQ(StagedCopyAt(16).size, 4112u);
+}
+
+} // namespace
+} // namespace zel::test
