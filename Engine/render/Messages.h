@@ -1,0 +1,70 @@
+// Message texts of the meshes, materials and renderer components.
+#pragma once
+
+namespace zel::render_messages {
+
+// Meshes
+inline constexpr const char* verticesCountZero = "Vertices count of 0 not acceptable.";
+inline constexpr const char* verticesCountZeroWithData =
+    "Vertices count of 0 while vertex data is not nullptr not acceptable.";
+inline constexpr const char* indicesCountZero = "Indices count of 0 not acceptable.";
+inline constexpr const char* applyContext = "Mesh->Apply()";
+inline constexpr const char* boundsWithoutData =
+    "Could not calculate bounds on mesh that doesn't keep data in system memory.  Call this before Mesh.Apply()";
+inline constexpr const char* boundsWithoutPosition =
+    "Couldn't calculate bounds of custom vertex structure (no POSITION_0).";
+inline constexpr const char* copyWithoutData =
+    "Could not use copy constructor with mesh that doesn't keep mesh data in system memory.";
+inline constexpr const char* assignWithoutData =
+    "Could not use operator= with mesh that doesn't keep data in system memory.";
+// "Mesh index <i> is <value>, past the last of its <count> vertices; the mesh was not uploaded."
+inline constexpr const char* indexPastVerticesPrefix = "Mesh index ";
+inline constexpr const char* indexPastVerticesMiddle = " is ";
+inline constexpr const char* indexPastVerticesCount = ", past the last of its ";
+inline constexpr const char* indexPastVerticesSuffix = " vertices; the mesh was not uploaded.";
+
+// Vertex attribute readers
+inline constexpr const char* getVerticesWithoutData =
+    "Could not retrieve Vertex Data Array from mesh. not stored in system memory.";
+inline constexpr const char* getVerticesCustom = "tried to Mesh.GetVertices() customVert -> defVert";
+inline constexpr const char* getPositionsWithoutData =
+    "Could not GetPositions from mesh that doesn't keep data in system memory.";
+inline constexpr const char* getUvsWithoutData = "Could not GetUvs from mesh that doesn't keep data in system memory.";
+inline constexpr const char* getNormalsWithoutData =
+    "Could not GetNormals from mesh that doesn't keep data in system memory.";
+inline constexpr const char* extractWithoutData =
+    "Cannot extract vertex attribute.  Mesh doesn't keep data in system memory.";
+inline constexpr const char* extractStrideError = "vertex structure stride error.  quitting to avoid buffer overflow.";
+
+// Materials
+inline constexpr const char* unnamedMaterial = "unnamed Material";
+inline constexpr const char* unnamed = "unnamed";
+inline constexpr const char* nullPipelinePrefix = "pipeline was nullptr in constructor for Material '";
+inline constexpr const char* nullPipelineSuffix = "'.";
+inline constexpr const char* missingSuffix = "missing";
+inline constexpr const char* missingShaderPipeline = ".engine/missing shader";
+inline constexpr const char* errorPipeline = "errorMat";
+inline constexpr const char* defaultPipeline = ".engine/color_sprite";
+// "Material '<name>' created with <n> descripter sets.  Max is 32."
+inline constexpr const char* tooManySetsPrefix = "Material '";
+inline constexpr const char* tooManySetsMiddle = "' created with ";
+inline constexpr const char* tooManySetsSuffix = " descripter sets.  Max is ";
+inline constexpr const char* noTextureNamePrefix = "No texture found by the name of '";
+inline constexpr const char* noTextureNameSuffix = "'.";
+inline constexpr const char* noTextureBindingPrefix = "No texture found at binding point ";
+inline constexpr const char* noTextureBindingSuffix = ".";
+inline constexpr const char* bufferNotFoundPrefix = "buffer '";
+inline constexpr const char* bufferNotFoundSuffix = "' not found.";
+inline constexpr const char* noBufferPrefix = "No buffer by the name of '";
+inline constexpr const char* noBufferSuffix = "' attached to material";
+
+// Push constants
+inline constexpr const char* pushOutOfBounds = "out of bounds write attempt to push constant '";
+inline constexpr const char* pushSetMissingPrefix = "Tried to set value of push constant '";
+inline constexpr const char* pushGetMissingPrefix = "Tried to retrieve value of push constant '";
+inline constexpr const char* pushMissingSuffix = "', which doesn't exist.";
+
+// Renderers
+inline constexpr const char* uvOfScreenPoint = "Renderer2D::GetUVCoordOfScreenPoint() Needs to be rewritten!";
+
+} // namespace zel::render_messages
