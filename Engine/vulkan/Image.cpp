@@ -81,76 +81,62 @@ VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags a
 
 namespace zel {
 namespace {
-bool SourceAccess(VkImageLayout layout, VkAccessFlags& access, VkPipelineStageFlags& stage) {
-  switch (layout) {
-  case VK_IMAGE_LAYOUT_UNDEFINED:
-    access = 0;
-    stage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
-    access = VK_ACCESS_TRANSFER_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
-    access = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
-    access = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
-    access = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
-    return true;
-  default:
-    return false;
-  }
-}
+struct LayoutAccess {
+  VkImageLayout layout;
+  VkAccessFlags access;
+  VkPipelineStageFlags stage;
+};
 
-bool DestinationAccess(VkImageLayout layout, VkAccessFlags& access, VkPipelineStageFlags& stage) {
-  switch (layout) {
-  case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
-    access = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
-    access = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
-    access = VK_ACCESS_SHADER_READ_BIT;
-    stage = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
-    return true;
-  case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
-    access = VK_ACCESS_TRANSFER_WRITE_BIT;
-    stage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-    return true;
-  default:
-    return false;
-  }
+constexpr VkAccessFlags depthAccess =
+    VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+constexpr VkAccessFlags colorAccess = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+
+constexpr LayoutAccess sources[] = {
+    {VK_IMAGE_LAYOUT_UNDEFINED, 0, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT},
+    {VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT},
+    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, depthAccess, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT},
+    {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT,
+     VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT},
+    {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, colorAccess, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT},
+};
+
+constexpr LayoutAccess destinations[] = {
+    {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, colorAccess, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT},
+    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, depthAccess, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT},
+    {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT},
+    {VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT},
+};
+
+template <size_t N>
+const LayoutAccess* Find(const LayoutAccess (&table)[N], VkImageLayout layout) {
+  for (const LayoutAccess& entry : table)
+    if (entry.layout == layout) return &entry;
+  return nullptr;
 }
 } // namespace
 
 void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBuffer commands,
                            VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t mipLevels) {
-  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-  VkPipelineStageFlags sourceStage = 0, destinationStage = 0;
-  if (!SourceAccess(oldLayout, barrier.srcAccessMask, sourceStage)) {
+  const LayoutAccess* source = Find(sources, oldLayout);
+  if (source == nullptr) {
     PrintError(messages::transitionSrcUnsupported);
     return;
   }
-  if (!DestinationAccess(newLayout, barrier.dstAccessMask, destinationStage)) {
+  const LayoutAccess* destination = Find(destinations, newLayout);
+  if (destination == nullptr) {
     PrintError(messages::transitionDstUnsupported);
     return;
   }
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  barrier.srcAccessMask = source->access;
+  barrier.dstAccessMask = destination->access;
   barrier.oldLayout = oldLayout;
   barrier.newLayout = newLayout;
   barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.image = image;
   barrier.subresourceRange = {aspect, 0, mipLevels, 0, 1};
-  vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+  vkCmdPipelineBarrier(commands, source->stage, destination->stage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 
 } // namespace zel
