@@ -37,8 +37,8 @@ struct TextureSettings {
   bool anisotropy = true;
   bool readWrite = false; // keep the pixels on the CPU for GetPixel and Sample
   bool mipmaps = true;
-  // -1: the full chain. Otherwise the larger of this and the full chain's
-  // count is taken (never more levels than the image can hold).
+  // -1: the full chain. Otherwise the larger of this and the full chain is
+  // taken, capped at the chain: a mipmapped texture always gets its full chain.
   int32_t mipLevels = -1;
 };
 

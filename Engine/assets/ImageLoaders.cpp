@@ -1,0 +1,73 @@
+// Image and texture loaders (see ImageLoaders.h).
+#include "Engine/assets/ImageLoaders.h"
+
+#include "Engine/assets/image/PngDecoder.h"
+#include "Engine/assets/pack/Messages.h"
+#include "Engine/assets/pack/Resources.h"
+#include "Engine/core/Log.h"
+
+#include <fstream>
+#include <limits>
+#include <memory>
+
+namespace zel::Resources {
+
+namespace {
+
+// Stream lengths past the decoder's signed 32-bit range are handed on as -1,
+// which it reports as corrupt.
+int32_t DecoderLength(uint64_t length) {
+  return length > uint64_t(std::numeric_limits<int32_t>::max()) ? -1 : int32_t(length);
+}
+
+sptr<Image*> ImageFrom(std::unique_ptr<PixelBuffer> pixels) {
+  if (!pixels) return {};
+  return sptr<Image*>(new Image(std::move(pixels)));
+}
+
+sptr<Texture*> TextureFrom(const sptr<Image*>& image, const uint8_t& filter, const TextureSettings* settings) {
+  if (image == nullptr) return {};
+  return TextureFromImage(*image, filter, settings);
+}
+
+} // namespace
+
+sptr<Texture*> TextureFromImage(Image& image, const uint8_t& filter, const TextureSettings* settings) {
+  if (image.data == nullptr || image.channels != 4 || image.bytesPerChannel != 1 ||
+      !CheckTextureSize(image.width, image.height))
+    return {};
+  image.ownsData = false;
+  return sptr<Texture*>(new Texture(image.data, static_cast<uint16_t>(image.width),
+                                    static_cast<uint16_t>(image.height), filter, filter, settings));
+}
+
+sptr<Image*> Load_Image(const std::filesystem::path& path) {
+  OpenedEntry entry;
+  if (!OpenEntry(path, entry)) return {};
+  return ImageFrom(DecodePng(entry.stream, DecoderLength(entry.size), entry.dataOffset, path.string()));
+}
+
+sptr<Texture*> Load_Texture(const std::filesystem::path& path, const uint8_t& filter, const TextureSettings* settings) {
+  return TextureFrom(Load_Image(path), filter, settings);
+}
+
+sptr<Image*> LoadDisk_Image(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    PrintError(messages::pack::couldNotOpenPrefix + path.string() + messages::pack::couldNotOpenSuffix);
+    return {};
+  }
+  file.seekg(0, std::ios::end);
+  const std::streamoff end = file.tellg();
+  file.seekg(0);
+  file.clear();
+  const uint64_t length = end < 0 ? 0 : uint64_t(end);
+  return ImageFrom(DecodePng(file, DecoderLength(length), 0, path.string()));
+}
+
+sptr<Texture*> LoadDisk_Texture(const std::filesystem::path& path, const uint8_t& filter,
+                                const TextureSettings* settings) {
+  return TextureFrom(LoadDisk_Image(path), filter, settings);
+}
+
+} // namespace zel::Resources

@@ -1,0 +1,18 @@
+// Fixed texts of textures and of the image and texture loaders.
+#pragma once
+
+namespace zel::messages::texture {
+inline constexpr const char* noLinearBlit = "texture image format does not support linear blitting! disable mipmaps.";
+inline constexpr const char* getPixelRenderTexture = "Cannot GetPixel of RenderTexture";
+inline constexpr const char* getPixelNotReadWrite = "Cannot GetPixel() of a read/write disabled Texture!";
+inline constexpr const char* sampleRenderTexture = "Cannot get image data of RenderTexture";
+inline constexpr const char* sampleNotReadWrite = "Tried to sample a readWrite disabled texture!";
+
+// Our own: sizes refused before anything is made. "Texture size <w>x<h>" + one of these.
+inline constexpr const char* sizePrefix = "Texture size ";
+inline constexpr const char* sizeEmpty = " is empty.";
+inline constexpr const char* sizeOverDevice = " is not supported: the device allows at most ";
+inline constexpr const char* sizeOverDeviceSuffix = " pixels a side.";
+inline constexpr const char* sizeOverStaging = " is too large: its pixels must fit the ";
+inline constexpr const char* sizeOverStagingSuffix = "-byte texture staging buffer.";
+} // namespace zel::messages::texture
