@@ -40,7 +40,7 @@ StagingState& State() {
   return *state;
 }
 
-void MakeHostBuffer(uint32_t size, VkBufferUsageFlags usage, VkMemoryPropertyFlags properties, VkBuffer& buffer,
+void MakeStagingBuffer(uint32_t size, VkBufferUsageFlags usage, VkMemoryPropertyFlags properties, VkBuffer& buffer,
                     VkDeviceMemory& memory) {
   Graphics::AddVramInUse(size);
   if (!MemoryDevice().CreateBuffer(size, usage, &buffer)) return;
@@ -48,7 +48,7 @@ void MakeHostBuffer(uint32_t size, VkBufferUsageFlags usage, VkMemoryPropertyFla
   MemoryDevice().BindBufferMemory(buffer, memory, 0);
 }
 
-void DestroyHostBuffer(uint32_t size, VkBuffer& buffer, VkDeviceMemory& memory) {
+void DestroyStagingBuffer(uint32_t size, VkBuffer& buffer, VkDeviceMemory& memory) {
   if (buffer != VK_NULL_HANDLE) MemoryDevice().DestroyBuffer(buffer);
   if (memory != VK_NULL_HANDLE) FreeDeviceMemory(vkContext.device, memory, nullptr);
   Graphics::AddVramInUse(-static_cast<int64_t>(size));
@@ -123,7 +123,7 @@ void InitStagingBuffer(uint32_t size) {
   s.cpuCopy = std::make_unique<uint8_t[]>(size);
   s.copies.reserve(10000);
   s.stagedBytes = 0;
-  MakeHostBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+  MakeStagingBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                  VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, s.buffer, s.memory);
   s.uploads.clear();
 }
@@ -131,14 +131,14 @@ void InitStagingBuffer(uint32_t size) {
 void InitTextureStaging(uint32_t size) {
   StagingState& s = State();
   s.textureSize = size;
-  MakeHostBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+  MakeStagingBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                  VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, s.textureBuffer, s.textureMemory);
 }
 
 void ShutdownStaging() {
   StagingState& s = State();
-  DestroyHostBuffer(s.size, s.buffer, s.memory);
-  DestroyHostBuffer(s.textureSize, s.textureBuffer, s.textureMemory);
+  DestroyStagingBuffer(s.size, s.buffer, s.memory);
+  DestroyStagingBuffer(s.textureSize, s.textureBuffer, s.textureMemory);
   s.cpuCopy.reset();
   s.copies.clear();
   s.uploads.clear();

@@ -292,6 +292,23 @@ TEST_F(MemoryGpu, ThreeLevelMipChainReadsBack) {
   EXPECT_EQ(Graphics::GetVramInUse(), inUse);
 }
 
+TEST_F(MemoryGpu, ATextureFillingTheWholeTextureStagingBufferUploads) {
+  constexpr uint32_t width = 2048, height = 4096; // 33554432 bytes: two staging chunks
+  std::vector<uint8_t> pixels(size_t{width} * height * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const size_t row = i / (width * 4);
+    pixels[i] = static_cast<uint8_t>(row);
+    pixels[i + 1] = static_cast<uint8_t>(row >> 8);
+    pixels[i + 2] = static_cast<uint8_t>(i >> 2);
+    pixels[i + 3] = 255;
+  }
+  const PooledImage texture = MakeTexture(width, height, 1, pixels);
+  Frame();
+  EXPECT_EQ(ReadLevel(texture.image, 0, width, height), pixels);
+  Release(texture);
+  Frame();
+}
+
 TEST_F(MemoryGpu, FormatsPooledAndDedicatedImagesAndTransitions) {
   EXPECT_NE(FindDepthFormat(true), VK_FORMAT_UNDEFINED);
   EXPECT_NE(FindDepthFormat(false), VK_FORMAT_UNDEFINED);
