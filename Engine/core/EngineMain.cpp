@@ -3,6 +3,7 @@
 // engine yet record their checkpoint and are called from here as they join.
 #include "Engine/core/EngineMain.h"
 
+#include "Engine/assets/Texture.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/CrashLog.h"
@@ -14,10 +15,13 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Platform.h"
+#include "Engine/scene/Canvas.h"
+#include "Engine/scene/FactoryHub.h"
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineShaders.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
@@ -95,7 +99,6 @@ int RunEngine(const ZelEngineStartInfo* given) {
 
 void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   // Graphics preparation; no result is tested (each call logs its own failure).
-  // The ZEL_MISC buffer joins after the descriptor-queue reserves once it exists.
   LoadAllShaders();
   CreateCommandPools(vkContext.mainWindow);
   CreateCommandBuffers();
@@ -103,21 +106,26 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   ReservePipelineList();
   CreateDefaultPipelines();
   ReserveDescriptorQueues(500000, 500000, 500000);
+  CreateMiscUniformBuffer();
 
   // Module start-ups, each after its checkpoint; the steps of subsystems that
   // are not part of the engine yet are called here as they join.
   PushCheckpoint(CheckpointId::Canvas_Init);
+  Canvas_Init();
   PushCheckpoint(CheckpointId::Task_Init);
   Task_Init();
   PushCheckpoint(CheckpointId::FactoryHub_Init);
+  FactoryHub_Init();
   PushCheckpoint(CheckpointId::FontRasterizer_Init);
   PushCheckpoint(CheckpointId::Texture_Init);
+  Texture_Init();
   PushCheckpoint(CheckpointId::Zel_Init);
   Zel_Init();
   PushCheckpoint(CheckpointId::Mesh_Init);
   PushCheckpoint(CheckpointId::Material_Init);
   PushCheckpoint(CheckpointId::Blitting_Init);
   PushCheckpoint(CheckpointId::VkRender_Init);
+  VkRender_Init();
   PushCheckpoint(CheckpointId::Debug_Init);
   PushCheckpoint(CheckpointId::CommandConsole_Init);
 

@@ -12,6 +12,7 @@
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/scene/Scene.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 
@@ -48,9 +49,11 @@ void SetDeltaTime(double raw) {
 }
 
 void EngineMain::PostFrameTransformUpdate() {
-  // Per scene: the instance renderers' post-frame updates, then the GPU
-  // matrices of changed 3D objects, canvases and canvas children; these join
-  // with the scene model and the renderers.
+  // Per scene: the instance renderers' post-frame updates (joining with the
+  // instance renderer), then the GPU matrices of changed 3D objects, canvases
+  // and canvas children.
+  const size_t count = sceneList.size();
+  for (size_t i = 0; i < count && i < sceneList.size(); ++i) sceneList[i]->UploadChangedTransforms();
 }
 
 void EngineMain::FrameLoop(bool* stop) {
@@ -93,7 +96,12 @@ void EngineMain::FrameLoop(bool* stop) {
     }
     PushCheckpoint(CheckpointId::fl_componentUpdates);
     RunComponentUpdates();
-    // Physics and the per-scene updates (checkpoint fl_sceneUpdate per scene) join here.
+    // The physics step joins here.
+    const size_t sceneCount = sceneList.size();
+    for (size_t i = 0; i < sceneCount && i < sceneList.size(); ++i) {
+      PushCheckpoint(CheckpointId::fl_sceneUpdate);
+      sceneList[i]->Update();
+    }
     RunFrameCallbacks();
     // Debug drawing and the overlay join here.
 

@@ -3,13 +3,17 @@
 // they join; their place in the order is marked.
 #include "Engine/vulkan/Graphics.h"
 
+#include "Engine/assets/Texture.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
+#include "Engine/scene/FactoryHub.h"
+#include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/DeferredDestruction.h"
 #include "Engine/vulkan/Memory.h"
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/UniformSlotPool.h"
@@ -76,26 +80,24 @@ void Graphics_Shutdown() {
   if (callbacks::shutdown && !callbacks::splashScreenRunning) callbacks::shutdown();
   VkDevice device = vkContext.device;
   if (vkContext.graphicsApi != 1 && device) vkDeviceWaitIdle(device);
-  // VkRender_Shutdown joins here with the per-frame renderer; then every scene
-  // and every camera (last to first) once the scene model is part of the engine.
+  if (vkContext.graphicsApi == 0) VkRender_Shutdown();
+  DestroyAllScenesAndCameras();
   while (!vkContext.windows.empty()) Window::Destroy(vkContext.windows.front());
   // Module shutdowns, in this order: console, debug, meshes, default texture,
   // uniform slot pools, pipelines, shader modules, the ZEL_MISC buffer,
   // blitting, materials, physics; then the deferred destruction, the pending
   // buffer operations, the descriptor queues and the GPU allocator. Those of
   // modules not yet in the engine join in their place.
+  Texture_Shutdown();
   ShutdownUniformSlotPools();
   DestroyAllPipelines();
   ShaderModules_Shutdown();
+  MiscBuffer_Shutdown();
   Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();
   GpuAllocator::Shutdown(); // also the transfer semaphore and fence
   if (vkContext.graphicsApi == 0 && device) {
-    if (vkContext.transferSemaphore) vkDestroySemaphore(device, vkContext.transferSemaphore, nullptr);
-    if (vkContext.transferFence) vkDestroyFence(device, vkContext.transferFence, nullptr);
-    vkContext.transferSemaphore = VK_NULL_HANDLE;
-    vkContext.transferFence = VK_NULL_HANDLE;
     for (int i : {0, 1, 3, 2, 4, 5, 7, 6}) {
       if (vkContext.windowRenderPasses[i]) vkDestroyRenderPass(device, vkContext.windowRenderPasses[i], nullptr);
       vkContext.windowRenderPasses[i] = VK_NULL_HANDLE;
@@ -121,7 +123,7 @@ void Graphics_Shutdown() {
   vkContext.instance = VK_NULL_HANDLE;
   vkContext.applicationClosed = true;
   Task_Shutdown();
-  // The object pools' shutdown joins here.
+  FactoryHub::Shutdown();
   glfwMakeContextCurrent(nullptr);
   glfwPollEvents();
   glfwTerminate();

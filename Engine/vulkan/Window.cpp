@@ -5,6 +5,7 @@
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
+#include "Engine/scene/Camera.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
@@ -127,10 +128,9 @@ void Window::Destroy(Window* window) {
 }
 
 Window::~Window() {
-  // Detaching erases the camera from `cameras`, so walk a copy. The camera
-  // type joins with the scene model; until then no camera can be attached.
+  // Detaching erases the camera from `cameras`, so walk a copy.
   const std::vector<Camera*> attached = cameras;
-  (void)attached;
+  for (Camera* camera : attached) camera->ClearRenderTarget(false);
   cameras.clear();
 }
 

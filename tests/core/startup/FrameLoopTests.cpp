@@ -8,11 +8,13 @@
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/scene/Scene.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -157,18 +159,28 @@ TEST_F(FrameLoopTest, StageAndCheckpointOrderWithAndWithoutCallback) {
   EXPECT_EQ(order, (std::vector<std::string>{"frameloop function", "update", "frame callback"}));
   ASSERT_EQ(frameCheckpoints.size(), 1u);
   EXPECT_EQ(frameCheckpoints[0], (std::vector<C>{C::flBeginFrame, C::fl_commandConsole, C::fl_update}));
-  const std::vector<C> tail{C::fl_componentUpdates, C::flPostFrameTransform3D, C::flBlittingFrameUpdate,
-                            C::vkRenderPrep_Begin,  C::vkRender_Begin,          C::vkRenderPresent_Begin};
-  std::vector<C> full{C::flBeginFrame, C::fl_commandConsole, C::fl_update};
-  full.insert(full.end(), tail.begin(), tail.end());
-  EXPECT_EQ(CurrentCheckpoints(), full);
+  // One fl_sceneUpdate per scene (the default scene exists before main).
+  auto expected = [](bool withUpdate) {
+    std::vector<C> list{C::flBeginFrame, C::fl_commandConsole};
+    if (withUpdate) list.push_back(C::fl_update);
+    list.push_back(C::fl_componentUpdates);
+    list.insert(list.end(), sceneList.size(), C::fl_sceneUpdate);
+    for (C c : {C::flPostFrameTransform3D, C::flBlittingFrameUpdate, C::vkRenderPrep_Begin, C::vkRender_Begin,
+                C::vkRenderPresent_Begin})
+      list.push_back(c);
+    return list;
+  };
+  EXPECT_EQ(CurrentCheckpoints(), expected(true));
 
-  // Without a frame callback there is no fl_update checkpoint.
+  // Without a frame callback there is no fl_update checkpoint; a second scene
+  // adds a second fl_sceneUpdate.
   callbacks::frameUpdate = nullptr;
+  auto* second = new Scene("second scene");
   stopAfterPumps = pumps + 1;
   Run(1);
-  std::vector<C> without{C::flBeginFrame, C::fl_commandConsole};
-  without.insert(without.end(), tail.begin(), tail.end());
+  const std::vector<C> without = expected(false);
+  delete second;
+  EXPECT_EQ(std::count(without.begin(), without.end(), C::fl_sceneUpdate), 2);
   EXPECT_EQ(CurrentCheckpoints(), without);
 }
 
