@@ -1,9 +1,11 @@
-// zel::IRenderable: scene list and lighting slot bookkeeping.
+// zel::IRenderable: scene list, lighting slot and set, material binding.
 #include "Engine/render/Renderable.h"
 
 #include "Engine/core/Zel.h"
+#include "Engine/render/Material.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 
 namespace zel {
@@ -18,7 +20,44 @@ void IRenderable::Setup(Transform* renderTransform, uint8_t kind) {
   if (Zel::IsLightingEnabled()) lightingSlot = AllocateLightingUniformSlot();
 }
 
-void IRenderable::SetMaterial(sptr<Material*> newMaterial) { material = std::move(newMaterial); }
+void IRenderable::SetMaterial(sptr<Material*> newMaterial) {
+  material = newMaterial != nullptr ? std::move(newMaterial) : materialDefaults.errorMaterial;
+  Pipeline* pipeline = material != nullptr ? material->GetPipeline() : nullptr;
+  if (transform != nullptr && pipeline != nullptr) transform->BindMaterial(pipeline);
+  if (lightingSet != VK_NULL_HANDLE) {
+    QueueDescriptorSetFree(&lightingSet, 1);
+    lightingSet = VK_NULL_HANDLE;
+  }
+  if (!Zel::IsLightingEnabled() || pipeline == nullptr) return;
+  const Pipeline::ReservedBinding& lighting = pipeline->LightingBinding();
+  if (lighting.setSlot >= pipeline->setLayouts.size()) return;
+  // Set up while lighting was off: the slot is taken now.
+  if (lightingSlot == -1) lightingSlot = AllocateLightingUniformSlot();
+  lightingSet = AllocateDescriptorSet(pipeline->setLayouts[lighting.setSlot]);
+  if (lightingSet == VK_NULL_HANDLE) return;
+  const vk::Buffer& buffer = GetLightingUniformSlot(lightingSlot)->buffer;
+  const VkDescriptorBufferInfo info{VK_NULL_HANDLE, 0, buffer.GetSize()}; // buffer resolved at the flush
+  DeferredDescriptorWrite request;
+  request.write.dstSet = lightingSet;
+  request.write.dstBinding = lighting.binding;
+  request.write.descriptorCount = 1;
+  request.write.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+  request.write.pBufferInfo = &info; // copied by the queue
+  request.SetBuffer(buffer);
+  request.Queue();
+}
+
+sptr<Material*> IRenderable::GetMaterial() const {
+  if (material == materialDefaults.errorMaterial) return {};
+  return material;
+}
+
+void BaseRenderer::Init(sptr<Mesh*> newMesh, sptr<Material*> newMaterial) {
+  scene = Zel::GetBoundScene();
+  IRenderable::enabled = true;
+  mesh = std::move(newMesh);
+  material = newMaterial != nullptr ? std::move(newMaterial) : materialDefaults.errorMaterial;
+}
 
 IRenderable::~IRenderable() {
   if (renderKind != Sprite2D && sceneIndex != -1 && scene != nullptr && !scene->destroying) {

@@ -1,11 +1,12 @@
 // zel::IRenderable, the interface through which the renderer sees anything
 // that draws a mesh with a material, and zel::BaseRenderer, which joins it to
-// the component model. So far the scene bookkeeping: render kind, transform,
-// the scene's renderable list (kinds 0 and 1), the lighting slot, and the
-// mesh and material handles. Material binding (error material, transform and
-// lighting descriptor sets) comes with the materials.
+// the component model: render kind, transform, the scene's renderable list
+// (kinds 0 and 1), the lighting slot and set, the stencil state, and the mesh
+// and material handles (an empty material handle stands for the shared error
+// material).
 //
-// Known limits: main thread only.
+// Known limits: main thread only. SetMaterial while lighting is on takes a
+// lighting slot for a renderable set up while it was off.
 #pragma once
 
 #include "Engine/core/Sptr.h"
@@ -47,9 +48,12 @@ public:
   // list (the scene must be set); with lighting on a lighting slot is taken.
   void Setup(Transform* renderTransform, uint8_t kind);
 
+  // An empty handle selects the error material; the transform binds the
+  // material's pipeline and, with lighting on, the lighting set is made anew.
   virtual void SetMaterial(sptr<Material*> newMaterial);
   virtual void SetMesh(sptr<Mesh*> newMesh) { mesh = std::move(newMesh); }
-  sptr<Material*> GetMaterial() const { return material; }
+  // Empty while the error material is in use.
+  sptr<Material*> GetMaterial() const;
   sptr<Mesh*> GetMesh() const { return mesh; }
 
   sptr<Mesh*> mesh;
@@ -74,6 +78,10 @@ class BaseRenderer : public Component, public IRenderable {
 public:
   BaseRenderer() = default;
   ~BaseRenderer() override = default;
+
+  // Scene := the bound scene; the handles are assigned directly (an empty
+  // material becomes the error material), without binding anything.
+  void Init(sptr<Mesh*> newMesh, sptr<Material*> newMaterial);
 
   bool rendererFlag = false;
 };
