@@ -2,6 +2,7 @@
 // and useGpu, surface format, present mode (and what it records as the
 // current mode), extent and image count.
 #include "Engine/vulkan/VulkanContext.h"
+#include "Engine/scene/Camera.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanInit.h"
 #include "tests/support/LogCapture.h"
@@ -183,6 +184,32 @@ TEST(RenderSettings, FaceCullOverrideAndPresentModeNames) {
   EXPECT_EQ(Graphics::PresentModeName(0), "IMMEDIATE_KHR");
   EXPECT_EQ(Graphics::PresentModeName(3), "FIFO_RELAXED_KHR");
   EXPECT_EQ(Graphics::PresentModeName(9), "Unknown");
+}
+
+} // namespace
+
+namespace {
+
+using namespace zel;
+
+TEST(WindowRecord, DestroyingAWindowDetachesEachOfItsCamerasOnce) {
+  test::BecomeMainThread();
+  auto* window = new Window();
+  window->windowId = 0;
+  vkContext.windows.push_back(window);
+  vkContext.mainWindow = window;
+  sptr<Camera*> first = Camera::Create(64, 64, 0);
+  sptr<Camera*> second = Camera::Create(64, 64, 0);
+  first->SetRenderTargetWindow(0);
+  second->SetRenderTargetWindow(0);
+  ASSERT_EQ(window->cameras.size(), 2u);
+  vkContext.windows.clear();
+  vkContext.mainWindow = nullptr;
+  delete window;
+  EXPECT_EQ(first->renderTargetKind, RenderTargetKind::None);
+  EXPECT_EQ(second->renderTargetKind, RenderTargetKind::None);
+  first.Delete();
+  second.Delete();
 }
 
 } // namespace
