@@ -2,6 +2,7 @@
 #include "Engine/assets/Texture.h"
 
 #include "Engine/assets/Messages.h"
+#include "Engine/assets/detail/TextureAccess.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/DeferredDestruction.h"
@@ -223,3 +224,16 @@ void Texture_Init() {
 }
 
 void Texture_Shutdown() { zel::DefaultTexture.Delete(); }
+
+namespace zel::detail {
+
+sptr<Texture*> DefaultTextureForMaterials() { return DefaultTexture; }
+
+bool TextureViewsForMaterials(const Texture& texture, bool srgb, VkImageView& view, VkSampler& sampler) {
+  if (!texture.hasGpuResources) return false;
+  view = srgb ? texture.srgbView : texture.unormView;
+  sampler = texture.sampler;
+  return view != VK_NULL_HANDLE && sampler != VK_NULL_HANDLE;
+}
+
+} // namespace zel::detail

@@ -6,6 +6,7 @@
 // objects and runs the GPU part of the per-frame flush itself.
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
+#include "Engine/assets/detail/TextureAccess.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Config.h"
 #include "Engine/vulkan/CommandBuffers.h"
@@ -219,6 +220,15 @@ TEST_F(TextureGpu, DefaultTextureIsOneWhitePixelWithoutACpuCopy) {
   Frame();
   EXPECT_EQ(white.pendingUpload, nullptr) << "the flush tells the texture its upload is done";
   EXPECT_EQ(ReadLevel(white.image, 0, 1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
+  // What materials bind: the sRGB view by default, the linear one on request.
+  EXPECT_EQ(detail::DefaultTextureForMaterials(), DefaultTexture);
+  VkImageView view = VK_NULL_HANDLE;
+  VkSampler sampler = VK_NULL_HANDLE;
+  ASSERT_TRUE(detail::TextureViewsForMaterials(white, true, view, sampler));
+  EXPECT_EQ(view, white.srgbView);
+  EXPECT_EQ(sampler, white.sampler);
+  ASSERT_TRUE(detail::TextureViewsForMaterials(white, false, view, sampler));
+  EXPECT_EQ(view, white.unormView);
 
   EXPECT_EQ(white.cpuPixels, nullptr);
   const Vector4 pixel = white.GetPixel(0, 0);
@@ -302,6 +312,9 @@ TEST_F(TextureGpu, SidePastTheDeviceLimitMakesNoGpuObjects) {
   Texture texture(NewPixels(std::vector<uint8_t>(size_t{wide} * 4)), wide, 1, textureFilterLinear,
                   textureFilterDefault, nullptr);
   EXPECT_FALSE(texture.hasGpuResources);
+  VkImageView view = VK_NULL_HANDLE;
+  VkSampler sampler = VK_NULL_HANDLE;
+  EXPECT_FALSE(detail::TextureViewsForMaterials(texture, true, view, sampler));
   EXPECT_EQ(texture.image, VK_NULL_HANDLE);
   EXPECT_EQ(QueuedTextureUploadCount(), queued);
   EXPECT_TRUE(log.Contains("Texture size " + std::to_string(wide) + "x1 is not supported")) << log.Text();
