@@ -34,7 +34,8 @@ Material::Material(std::string givenName, Pipeline* givenPipeline) { Construct(g
 Material::Material(const Material& other) : resources::EngineResource() { Construct(other.name, other.pipeline); }
 
 void Material::Construct(const std::string& givenName, Pipeline* givenPipeline) {
-  kind = 2;
+  kind = resources::resourceKindMaterial;
+  subKind = 0;
   cameraSetWritten = 0;
   name = msg::unnamedMaterial;
   if (givenPipeline != nullptr) {

@@ -11,15 +11,16 @@
 // references (the caller keeps them alive while attached).
 //
 // Textures are seen through MaterialTextureSource, which the texture module
-// fills: until it does, texture bindings are kept by name but no image
-// descriptor is written, and samplers start with an empty texture handle.
-// Render textures' user lists are not kept yet.
+// fills (so this module needs no texture header): without it, or without a
+// default texture, bindings are kept by name but no image descriptor is
+// written. Render textures' user lists are not kept yet.
 //
 // Known limits: main thread only; descriptor writes take effect at the next
 // flush of the descriptor queue. A failed set allocation leaves the slot's set
 // null (writes into it are skipped).
 #pragma once
 
+#include "Engine/assets/EngineResource.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
 #include "Engine/vulkan/Buffer.h"
@@ -44,12 +45,6 @@ struct MaterialTextureSource {
   bool (*views)(const Texture& texture, bool srgb, VkImageView& view, VkSampler& sampler) = nullptr;
 };
 extern MaterialTextureSource materialTextureSource;
-
-namespace resources {
-struct EngineResource {
-  uint16_t kind = 0; // 1 texture, 2 material
-};
-} // namespace resources
 
 class Material : public resources::EngineResource {
 public:
