@@ -13,6 +13,7 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/scene/Scene.h"
+#include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 
@@ -110,11 +111,14 @@ void EngineMain::FrameLoop(bool* stop) {
     PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
     // Blitting's frame update joins here.
     PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
-    // Render preparation ends with the swapchain-rebuild queue; camera
-    // preparation and the per-frame flush join before and after it.
-    if (vkContext.device) Graphics::ProcessSwapchainRebuilds();
-    PushCheckpoint(CheckpointId::vkRender_Begin);
-    PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
+    if (vkContext.device) {
+      // Render preparation ends with the swapchain-rebuild queue and the per-frame flush.
+      VK_Render::RenderPrep(cameraList);
+      PushCheckpoint(CheckpointId::vkRender_Begin);
+      VK_Render::Render();
+      PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
+      VK_Render::Present();
+    }
 
     FlushQueuedPrints();
     for (Window* window : vkContext.windows) window->input.typedText.clear();

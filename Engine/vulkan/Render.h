@@ -1,0 +1,50 @@
+// zel::VK_Render: the per-frame renderer. RenderPrep chooses the frame's
+// cameras, uploads their blocks, rebuilds changed camera render passes, builds
+// every camera's draw lists and ends with the swapchain rebuilds and the
+// per-frame flush; Render records all window cameras into one submission
+// (render-texture cameras each into their own); Present hands every acquired
+// image to the presentation engine in one call.
+//
+// Known limits: main thread only. Render textures, instance renderers and the
+// debug drawings are not part of the engine yet: their cameras and draws are
+// skipped. The depth pre-pass (render mode 1) renders as mode 0.
+#pragma once
+
+#include "Engine/vulkan/RenderLists.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace zel {
+
+class Camera;
+class IRenderable;
+class Scene;
+struct Window;
+
+namespace VK_Render {
+
+void RenderPrep(std::vector<Camera*>& cameras);
+void Render();
+void Present();
+void FrameFlush();
+
+// The frame's render cameras and draw lists (valid until the next RenderPrep).
+const RenderCameraLists& CameraLists();
+DrawLists& Lists();
+
+// Culling of one 3D draw (render kind 0) for a camera.
+bool IsCulled(IRenderable* r, Camera* camera);
+// The camera's six render passes, made anew; clears its dirty flag.
+void CreateCameraRenderPasses(Camera& camera);
+// Fills the scene's canvas draw order, ascending by canvas z.
+void SortCanvases(Scene& scene);
+// One camera's opaque and transparent lists.
+void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* camera,
+                          std::vector<DrawRecord>& opaque, std::vector<DrawRecord>& transparent);
+void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit);
+
+} // namespace VK_Render
+} // namespace zel

@@ -1,0 +1,529 @@
+// Render preparation, camera passes, draw recording, the per-window render,
+// present and the per-frame flush (see Render.h).
+#include "Engine/core/Log.h"
+#include "Engine/core/Zel.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/Mesh.h"
+#include "Engine/render/Renderable.h"
+#include "Engine/render/Renderer2D.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/scene/Canvas.h"
+#include "Engine/scene/Object.h"
+#include "Engine/scene/Scene.h"
+#include "Engine/scene/Transform.h"
+#include "Engine/vulkan/Buffer.h"
+#include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/DeferredDestruction.h"
+#include "Engine/vulkan/Lighting.h"
+#include "Engine/vulkan/Pipeline.h"
+#include "Engine/vulkan/PipelineFrameData.h"
+#include "Engine/vulkan/Render.h"
+#include "Engine/vulkan/RenderMessages.h"
+#include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/RenderSettings.h"
+#include "Engine/vulkan/Staging.h"
+#include "Engine/vulkan/VulkanContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace zel {
+namespace VK_Render {
+
+namespace {
+
+RenderCameraLists cameraLists;
+DrawLists drawLists;
+
+// Recording cache of the render command buffer; force is raised at every begin.
+struct RecordingCache {
+  bool force = true;
+  Pipeline* pipeline = nullptr;
+  Material* material = nullptr;
+  VkBuffer vertexBuffer = VK_NULL_HANDLE;
+  VkBuffer indexBuffer = VK_NULL_HANDLE;
+  int32_t cullMode = -1;
+  int32_t frontFace = -1;
+  int32_t depthCompare = -1;
+  int32_t depthWrite = -1;
+  int32_t stencilTest = -1;
+  int32_t stencilFail = -1, stencilPass = -1, stencilDepthFail = -1, stencilCompare = -1;
+  int32_t writeMask = -1, compareMask = -1, reference = -1;
+};
+RecordingCache cache;
+
+struct PresentEntry {
+  Window* window = nullptr;
+  int32_t camerasDrawn = 0;
+  uint32_t acquireSemaphore = 0; // index of the image-available semaphore its acquisition signalled
+};
+std::vector<PresentEntry> presentList;
+int32_t renderTextureSubmissions = 0;
+
+VkCommandBuffer Commands() { return vkContext.renderCommandBuffer; }
+
+VkBuffer GpuBuffer(const vk::Buffer& buffer) {
+  const vk::BufferRecord* record = buffer.GetRecord();
+  return record ? record->buffer : VK_NULL_HANDLE;
+}
+
+void BeginRenderCommands() {
+  vkResetCommandBuffer(Commands(), 0);
+  BeginCommandBuffer(Commands());
+  cache.force = true;
+}
+
+// ---- draw recording ------------------------------------------------------
+
+void SetDynamicState(Pipeline* p, const IRenderable* r, VkFrontFace frontFace) {
+  VkCommandBuffer cmd = Commands();
+  const RenderState& s = r->renderState;
+  const int32_t cull = vkContext.faceCullOverrideEnabled ? vkContext.faceCullOverrideMode
+                                                         : static_cast<int32_t>(p->cullMode);
+  const bool all = cache.force;
+  if (all || cull != cache.cullMode) vkContext.cmdSetCullMode(cmd, static_cast<VkCullModeFlags>(cache.cullMode = cull));
+  if (all || frontFace != cache.frontFace) vkContext.cmdSetFrontFace(cmd, static_cast<VkFrontFace>(cache.frontFace = frontFace));
+  const int32_t depthWrite = p->depthWrite ? 1 : 0;
+  const bool depthWriteChanged = depthWrite != cache.depthWrite;
+  if (all || depthWriteChanged) vkContext.cmdSetDepthWriteEnable(cmd, static_cast<VkBool32>(cache.depthWrite = depthWrite));
+  const int32_t compare = static_cast<int32_t>(p->depthCompareOp);
+  if (all || compare != cache.depthCompare)
+    vkContext.cmdSetDepthCompareOp(cmd, static_cast<VkCompareOp>(cache.depthCompare = compare));
+  const int32_t stencil = s.stencilTestEnabled ? 1 : 0;
+  if (all || stencil != cache.stencilTest || (depthWriteChanged && stencil))
+    vkContext.cmdSetStencilTestEnable(cmd, static_cast<VkBool32>(cache.stencilTest = stencil));
+  const bool always = all || stencil;
+  if (always || s.stencilFailOp != cache.stencilFail || s.stencilPassOp != cache.stencilPass ||
+      s.stencilDepthFailOp != cache.stencilDepthFail || s.stencilCompareOp != cache.stencilCompare) {
+    cache.stencilFail = s.stencilFailOp;
+    cache.stencilPass = s.stencilPassOp;
+    cache.stencilDepthFail = s.stencilDepthFailOp;
+    cache.stencilCompare = s.stencilCompareOp;
+    vkContext.cmdSetStencilOp(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, static_cast<VkStencilOp>(s.stencilFailOp),
+                              static_cast<VkStencilOp>(s.stencilPassOp), static_cast<VkStencilOp>(s.stencilDepthFailOp),
+                              static_cast<VkCompareOp>(s.stencilCompareOp));
+  }
+  if (always || s.stencilWriteMask != cache.writeMask)
+    vkContext.cmdSetStencilWriteMask(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, cache.writeMask = s.stencilWriteMask);
+  if (always || s.stencilCompareMask != cache.compareMask)
+    vkContext.cmdSetStencilCompareMask(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, cache.compareMask = s.stencilCompareMask);
+  if (always || s.stencilReference != cache.reference)
+    vkContext.cmdSetStencilReference(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, cache.reference = s.stencilReference);
+}
+
+// Writes the material's ZEL_CAMERA descriptor once (every frame for the shared materials).
+void WriteCameraSet(Pipeline* p, Material* m) {
+  if (m->cameraSetWritten) return;
+  FrameData& fd = frameData;
+  fd.writeBufferInfo.buffer = GpuBuffer(fd.cameraBuffer);
+  fd.writeBufferInfo.offset = 0;
+  fd.writeBufferInfo.range = cameraBlockSize;
+  VkWriteDescriptorSet write = fd.writeTemplate;
+  write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+  write.pBufferInfo = &fd.writeBufferInfo;
+  write.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
+  write.descriptorCount = 1;
+  write.dstBinding = p->CameraBinding().binding;
+  write.dstArrayElement = 0;
+  write.dstSet = m->GetSlot(m->GetCameraSlotIndex()).set;
+  vkUpdateDescriptorSets(vkContext.device, 1, &write, 0, nullptr);
+  m->cameraSetWritten = 1;
+}
+
+// Descriptor sets of a draw; false when a set the pipeline needs is missing.
+bool BindSets(Pipeline* p, Material* m, IRenderable* r, bool ownLightingSet) {
+  const uint8_t count = p->setCount;
+  if (count == 0) return true;
+  VkDescriptorSet sets[Material::maxDescriptorSets] = {};
+  for (uint8_t k = 0; k < count && k < m->GetSlotCount(); ++k) sets[k] = m->GetSlot(k).set;
+  const auto absent = Pipeline::ReservedBinding{}.setSlot;
+  const uint8_t transformSlot = p->TransformBinding().setSlot;
+  if (transformSlot != absent && r->transform && r->transform->descriptorSet)
+    sets[transformSlot] = r->transform->descriptorSet;
+  uint32_t offsets[1] = {frameData.currentCameraOffset};
+  uint32_t offsetCount = 0;
+  if (m->GetCameraSlotIndex() != Material::noCameraSlot) {
+    offsetCount = 1;
+    WriteCameraSet(p, m);
+  }
+  const uint8_t miscSlot = p->MiscBinding().setSlot;
+  if (miscSlot != absent) sets[miscSlot] = p->descriptorSets[miscSlot];
+  const uint8_t lightingSlot = p->LightingBinding().setSlot;
+  if (lightingSlot != absent) sets[lightingSlot] = ownLightingSet ? r->lightingSet : p->descriptorSets[lightingSlot];
+  for (uint8_t k = 0; k < count; ++k)
+    if (sets[k] == VK_NULL_HANDLE) return false;
+  p->BindDescriptorSets(Commands(), sets, offsetCount, offsets);
+  return true;
+}
+
+void Draw(IRenderable* r, bool flip, bool ownLightingSet) {
+  if (r == nullptr || !r->mesh.Get()) return;
+  Material* m = r->material.Get() ? r->material.Get() : materialDefaults.errorMaterial.Get();
+  if (m == nullptr) return;
+  Pipeline* p = m->GetPipeline();
+  Mesh* mesh = r->mesh.Get();
+  const VkBuffer vertices = GpuBuffer(mesh->vertexBuffer);
+  const VkBuffer indices = GpuBuffer(mesh->indexBuffer);
+  if (p == nullptr || !p->Built() || vertices == VK_NULL_HANDLE || indices == VK_NULL_HANDLE ||
+      mesh->GetIndexCount() == 0)
+    return;
+  VkCommandBuffer cmd = Commands();
+  if (p != cache.pipeline || cache.force) {
+    const bool lit = rendererLightingEnabled && p->forwardLightPipeline != VK_NULL_HANDLE;
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, lit ? p->forwardLightPipeline : p->pipeline);
+    cache.pipeline = p;
+  }
+  if ((m != cache.material || cache.force) && p->pushConstantSize != 0 && m->GetPushConstantData())
+    vkCmdPushConstants(cmd, p->layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                       p->pushConstantSize, m->GetPushConstantData());
+  const bool mirrored = r->transform && r->transform->IsMirrored();
+  const bool mirror = flip != mirrored;
+  SetDynamicState(p, r, mirror ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE);
+  if (!BindSets(p, m, r, ownLightingSet)) return;
+  cache.material = m;
+  if (vertices != cache.vertexBuffer || cache.force) {
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(cmd, 0, 1, &vertices, &offset);
+    cache.vertexBuffer = vertices;
+  }
+  RenderStats* stats = GetRenderStats();
+  if (indices != cache.indexBuffer || cache.force) {
+    vkCmdBindIndexBuffer(cmd, indices, 0, VK_INDEX_TYPE_UINT32);
+    cache.indexBuffer = indices;
+    stats->indexBufferBinds += 1;
+  }
+  vkCmdDrawIndexed(cmd, mesh->GetIndexCount(), 1, 0, 0, 0);
+  cache.force = false;
+  stats->drawCalls += 1;
+  stats->vertices += static_cast<uint64_t>(mesh->GetVertexCount());
+}
+
+void DrawScene3D(int cameraIndex, bool flip) {
+  for (auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
+    for (const DrawRecord& d : *list) {
+      auto* r = static_cast<IRenderable*>(d.renderable);
+      if (r->renderKind == IRenderable::Mesh3D) Draw(r, flip, true);
+    }
+  cache.material = nullptr;
+}
+
+void BuildUIList(Scene& scene, Camera* camera) {
+  drawLists.ui.clear();
+  std::vector<Object2D*> children;
+  for (Canvas* canvas : scene.canvasDrawOrder) {
+    if (canvas == nullptr || !canvas->IsEnabled() || canvas->camera.Get() != camera) continue;
+    children.clear();
+    for (const auto& child : canvas->children)
+      if (child.Get()) children.push_back(child.Get());
+    std::sort(children.begin(), children.end(), [](Object2D* a, Object2D* b) {
+      return a->transform->GetPosition().z < b->transform->GetPosition().z;
+    });
+    for (Object2D* child : children)
+      for (Renderer2D* renderer : child->renderers) {
+        const IRenderable* r = renderer;
+        CullInputs in;
+        in.objectLayers = child->renderLayers;
+        in.cameraLayers = camera->renderLayers;
+        in.enabled = r->enabled;
+        in.hasMesh = r->mesh.Get() != nullptr;
+        in.meshEmpty = in.hasMesh && r->mesh->IsEmpty();
+        in.cullingOn = false; // 2D renderers are never frustum-culled
+        if (!CullDecision(in, [] { return true; })) drawLists.ui.emplace_back(static_cast<BaseRenderer*>(renderer), false);
+      }
+  }
+  StableSortByOrder(drawLists.ui,
+                    [](const DrawRecord& d) { return static_cast<BaseRenderer*>(d.renderable)->sortOrder; });
+}
+
+void DrawUI(bool flip) {
+  for (const DrawRecord& d : drawLists.ui) Draw(static_cast<BaseRenderer*>(d.renderable), flip, false);
+  cache.material = nullptr;
+}
+
+} // namespace
+
+const RenderCameraLists& CameraLists() { return cameraLists; }
+DrawLists& Lists() { return drawLists; }
+
+// ---- preparation ------------------------------------------------------------
+
+bool IsCulled(IRenderable* r, Camera* camera) {
+  CullInputs in;
+  in.objectLayers = r->transform && r->transform->owner ? r->transform->owner->renderLayers : 0;
+  in.cameraLayers = camera->renderLayers;
+  in.enabled = r->enabled;
+  Mesh* mesh = r->mesh.Get();
+  in.hasMesh = mesh != nullptr;
+  in.meshEmpty = mesh != nullptr && mesh->IsEmpty();
+  in.cullingOn = cullingEnabled;
+  in.boundsZero = mesh != nullptr && mesh->bounds.size == Vector3(0, 0, 0);
+  return CullDecision(in, [&] { return camera->frustum.TestBounds(*camera, *r->transform, mesh->bounds); });
+}
+
+void CreateCameraRenderPasses(Camera& camera) {
+  camera.DestroyRenderPasses();
+  CameraPassSpec specs[Camera::renderPassCount];
+  CameraPassSpecs(camera.renderMode, camera.passOrder, camera.renderTargetKind == RenderTargetKind::RenderTexture,
+                  specs);
+  for (int k = 0; k < Camera::renderPassCount; ++k)
+    CreateRenderPass(&camera.renderPasses[k], specs[k].colourLoadOp, 1, specs[k].depthOnly, specs[k].finalShaderRead);
+  camera.renderPassesDirty = false;
+}
+
+void SortCanvases(Scene& scene) {
+  scene.canvasDrawOrder.clear();
+  for (const auto& canvas : scene.canvases)
+    if (canvas.Get()) scene.canvasDrawOrder.push_back(canvas.Get());
+  std::sort(scene.canvasDrawOrder.begin(), scene.canvasDrawOrder.end(),
+            [](Canvas* a, Canvas* b) { return a->transform.GetPosition().z < b->transform.GetPosition().z; });
+}
+
+void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* camera,
+                          std::vector<DrawRecord>& opaque, std::vector<DrawRecord>& transparent) {
+  opaque.clear();
+  transparent.clear();
+  const bool lit = rendererLightingEnabled;
+  for (IRenderable* r : renderables) {
+    // Instance draws (kind 1) join with the instance renderers.
+    if (r == nullptr || r->renderKind != IRenderable::Mesh3D || IsCulled(r, camera)) continue;
+    Material* m = r->material.Get();
+    if (m == nullptr || m->GetPipeline() == nullptr) continue;
+    (m->GetPipeline()->blended ? transparent : opaque).emplace_back(r, lit);
+  }
+  if (lit) {
+    for (auto* list : {&opaque, &transparent})
+      for (DrawRecord& d : *list) {
+        auto* r = static_cast<IRenderable*>(d.renderable);
+        if (r->scene == nullptr) continue;
+        const MeshBounds& bounds = r->mesh->bounds;
+        const uint64_t layers = r->transform->owner ? r->transform->owner->renderLayers : 0;
+        AssignLightsToDraw(d, *r->scene, bounds.center + r->transform->GetPosition(),
+                           r->scene->maxLightRange + bounds.radius, layers);
+      }
+  }
+  const Vector3 c = camera->GetPosition();
+  const Vector3 forward = camera->transform->GetForward();
+  for (DrawRecord& d : transparent)
+    d.sortKey = TransparentSortKey(0, static_cast<IRenderable*>(d.renderable)->transform->GetPosition(), c, forward);
+  SortByKeyDescending(transparent);
+}
+
+void RenderPrep(std::vector<Camera*>& cameras) {
+  *GetRenderStats() = RenderStats{};
+  SelectRenderCameras(cameras, nullptr, cameraLists);
+
+  FrameData& fd = frameData;
+  if (!fd.cameraData.empty()) {
+    const uint32_t stride = fd.camera.stride;
+    uint32_t offset = 0;
+    for (size_t i = 0; i < cameraLists.Count(); ++i) {
+      Camera* camera = cameraLists.At(i);
+      std::memcpy(fd.cameraData.data() + offset, &camera->gpuBlock, sizeof(CameraGpuBlock));
+      std::memcpy(fd.cameraData.data() + offset + stride, &camera->uiGpuBlock, sizeof(CameraGpuBlock));
+      offset += 2 * stride;
+    }
+    Graphics::BufferData(fd.cameraBuffer, 0, static_cast<uint32_t>(fd.cameraData.size()), fd.cameraData.data());
+  }
+
+  for (Scene* scene : sceneList) SortCanvases(*scene);
+  for (size_t i = 0; i < cameraLists.Count(); ++i)
+    if (cameraLists.At(i)->renderPassesDirty) CreateCameraRenderPasses(*cameraLists.At(i));
+
+  drawLists.Ensure(cameraLists.Count(), 10000);
+  for (size_t i = 0; i < cameraLists.Count(); ++i) {
+    Camera* camera = cameraLists.At(i);
+    static const std::vector<IRenderable*> none;
+    BuildCameraDrawLists(camera->scene ? camera->scene->renderables : none, camera, drawLists.opaque[i],
+                         drawLists.transparent[i]);
+    const auto order = [](const DrawRecord& d) { return static_cast<IRenderable*>(d.renderable)->sortOrder; };
+    StableSortByOrder(drawLists.opaque[i], order);
+    StableSortByOrder(drawLists.transparent[i], order);
+  }
+
+  Graphics::ProcessSwapchainRebuilds();
+  FrameFlush();
+}
+
+// ---- camera passes -----------------------------------------------------------
+
+void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
+  VkCommandBuffer cmd = Commands();
+  const VkExtent2D extent = window->extent;
+  const VkFramebuffer framebuffer = window->framebuffers[window->imageIndex];
+  // Flipped vertically, so +y is up as in the render-texture path.
+  const VkViewport viewport{0, static_cast<float>(extent.height), static_cast<float>(extent.width),
+                            -static_cast<float>(extent.height), 0, 1};
+  const VkRect2D area{{0, 0}, extent};
+  const bool flip = true;
+
+  FrameData& fd = frameData;
+  const Vector4 clear = camera->clearColor.ToLinearColor();
+  fd.clearValues[0].color = {{clear.x, clear.y, clear.z, clear.w}};
+  vkCmdSetViewport(cmd, 0, 1, &viewport);
+  vkCmdSetScissor(cmd, 0, 1, &area);
+
+  const CameraPassChoice passes = ChooseCameraPasses(blit, firstOnTarget);
+  const PassGroups groups = GroupsForDrawMode(camera->passOrder);
+  for (uint8_t g = 0; g < groups.count; ++g) {
+    VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
+    begin.renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
+    begin.framebuffer = framebuffer;
+    begin.renderArea = area;
+    begin.clearValueCount = static_cast<uint32_t>(fd.clearValues.size());
+    begin.pClearValues = fd.clearValues.data();
+    if (groups.is3D[g]) {
+      UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
+      fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
+      vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
+      DrawScene3D(cameraIndex, flip);
+    } else {
+      fd.currentCameraOffset = (2u * static_cast<uint32_t>(cameraIndex) + 1) * fd.camera.stride;
+      if (camera->scene) BuildUIList(*camera->scene, camera);
+      vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
+      DrawUI(flip);
+    }
+    vkCmdEndRenderPass(cmd);
+  }
+}
+
+// ---- per-window render and present --------------------------------------------
+
+void Render() {
+  Window* w0 = vkContext.mainWindow;
+  if (w0 == nullptr) return;
+  if (cameraLists.windowCameras.empty()) {
+    if (!w0->noCameraWarned) {
+      PrintError(render_messages::noCameraStart + std::to_string(w0->windowId) + render_messages::noCameraEnd);
+      w0->noCameraWarned = true;
+    }
+    return;
+  }
+  w0->noCameraWarned = false;
+  if (w0->minimised) return;
+
+  std::vector<VkSemaphore> waits;
+  std::vector<VkPipelineStageFlags> waitStages;
+  // The staging copies are transfer work: the wait covers the transfer stage
+  // (the light copies) and every graphics stage.
+  const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
+  if (TakeTransferSignal()) {
+    waits.push_back(vkContext.transferSemaphore);
+    waitStages.push_back(waitStage);
+  }
+
+  // Render-texture cameras join with the render textures.
+  size_t c = cameraLists.textureCameras.size();
+  BeginRenderCommands();
+  bool stop = false;
+  for (Camera* camera : cameraLists.windowCameras) {
+    const size_t index = c++;
+    if (stop) continue;
+    Window* w = static_cast<Window*>(camera->renderTarget);
+    auto entry = std::find_if(presentList.begin(), presentList.end(),
+                              [&](const PresentEntry& e) { return e.window == w; });
+    if (entry == presentList.end()) {
+      if (w->resized || w->minimised || w->swapchain == VK_NULL_HANDLE || w->imageAvailable.empty()) continue;
+      const uint32_t semaphore = w->imageIndex % static_cast<uint32_t>(w->imageAvailable.size());
+      const VkResult result = vkAcquireNextImageKHR(vkContext.device, w->swapchain, UINT64_MAX,
+                                                    w->imageAvailable[semaphore], VK_NULL_HANDLE, &w->imageIndex);
+      if (result == VK_SUBOPTIMAL_KHR) {
+        PrintWarning(render_messages::suboptimal);
+      } else if (result != VK_SUCCESS) {
+        PrintWarning(render_messages::acquireFailed);
+        stop = true;
+        // The failing window is rebuilt, not the main one.
+        const SwapchainRebuildRequest request{0, w == vkContext.mainWindow ? 0 : w->windowId};
+        if (!request.IsQueued()) vkContext.rebuildQueue.push_back(request);
+        continue;
+      }
+      if (w->imageIndex >= w->framebuffers.size() || w->imageIndex >= w->renderFinished.size()) {
+        w->imageIndex = 0;
+        VkCommandBuffer oneShot = BeginOneShotCommands(false);
+        EndOneShotCommands(oneShot, &w->imageAvailable[semaphore], 1, nullptr, 0, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT);
+        stop = true;
+        continue;
+      }
+      presentList.push_back({w, 0, semaphore});
+      entry = presentList.end() - 1;
+    }
+    const bool first = entry->camerasDrawn == 0;
+    EffectiveRenderMode(camera->renderMode);
+    RenderCamera(w, camera, first, static_cast<int>(index), false);
+    entry->camerasDrawn += 1;
+  }
+
+  std::vector<VkSemaphore> signals;
+  for (const PresentEntry& e : presentList) {
+    waits.push_back(e.window->imageAvailable[e.acquireSemaphore]);
+    waitStages.push_back(waitStage);
+    signals.push_back(e.window->renderFinished[e.window->imageIndex]);
+  }
+  EndCommandBuffer(Commands());
+  if (!presentList.empty()) {
+    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submit.waitSemaphoreCount = static_cast<uint32_t>(waits.size());
+    submit.pWaitSemaphores = waits.data();
+    submit.pWaitDstStageMask = waitStages.data();
+    submit.commandBufferCount = 1;
+    VkCommandBuffer cmd = Commands();
+    submit.pCommandBuffers = &cmd;
+    submit.signalSemaphoreCount = static_cast<uint32_t>(signals.size());
+    submit.pSignalSemaphores = signals.data();
+    vkResetFences(vkContext.device, 1, &w0->inFlightFence);
+    const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
+    if (result != VK_SUCCESS) FatalError(render_messages::submitFailed + std::to_string(static_cast<int>(result)));
+  } else if (!waits.empty()) {
+    // Nothing was submitted: the staging signal taken above still has to be consumed.
+    VkCommandBuffer oneShot = BeginOneShotCommands(false);
+    EndOneShotCommands(oneShot, &vkContext.transferSemaphore, 1, nullptr, 0, waitStage);
+  }
+  for (const auto& material : {materialDefaults.defaultMaterial, materialDefaults.errorMaterial})
+    if (material.Get()) material->cameraSetWritten = 0;
+}
+
+void Present() {
+  std::vector<VkSemaphore> waits;
+  std::vector<VkSwapchainKHR> swapchains;
+  std::vector<uint32_t> indices;
+  for (const PresentEntry& e : presentList) {
+    waits.push_back(e.window->renderFinished[e.window->imageIndex]);
+    swapchains.push_back(e.window->swapchain);
+    indices.push_back(e.window->imageIndex);
+  }
+  if (!presentList.empty()) {
+    VkPresentInfoKHR info{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
+    info.waitSemaphoreCount = static_cast<uint32_t>(waits.size());
+    info.pWaitSemaphores = waits.data();
+    info.swapchainCount = static_cast<uint32_t>(swapchains.size());
+    info.pSwapchains = swapchains.data();
+    info.pImageIndices = indices.data();
+    vkQueuePresentKHR(vkContext.presentQueue, &info);
+  } else if (renderTextureSubmissions == 0 && TransferSignalPending()) {
+    ConsumeTransferSignal();
+  }
+  presentList.clear();
+  renderTextureSubmissions = 0;
+}
+
+void FrameFlush() {
+  VkDevice device = vkContext.device;
+  if (device == VK_NULL_HANDLE) return;
+  if (vkContext.transferFence) vkWaitForFences(device, 1, &vkContext.transferFence, VK_TRUE, UINT64_MAX);
+  if (!vkContext.fenceList.empty())
+    vkWaitForFences(device, static_cast<uint32_t>(vkContext.fenceList.size()), vkContext.fenceList.data(), VK_TRUE,
+                    UINT64_MAX);
+  UpdateMiscBuffer();
+  FlushDescriptorQueues();
+  BindMiscBufferToPipelines();
+  vkResetCommandBuffer(vkContext.transferCommandBuffer, 0);
+  BeginCommandBuffer(vkContext.transferCommandBuffer);
+  FlushPendingBufferOps();
+  Graphics::FlushDeferredDestruction();
+  SubmitStaging(true, false, true);
+  if (QueuedTextureUploadCount() != 0) ProcessTextureUploads();
+}
+
+} // namespace VK_Render
+} // namespace zel

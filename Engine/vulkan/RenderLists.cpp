@@ -1,0 +1,97 @@
+// Render camera selection, pass choice, culling switch and sort orders of the
+// per-frame renderer (see RenderLists.h).
+#include "Engine/vulkan/RenderLists.h"
+
+#include "Engine/core/Log.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/vulkan/RenderMessages.h"
+
+#include <string>
+
+namespace zel {
+
+bool cullingEnabled = true;
+
+void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip, RenderCameraLists& lists) {
+  lists.windowCameras.clear();
+  lists.textureCameras.clear();
+  uint32_t n = 0;
+  for (Camera* camera : cameras) {
+    if (camera == nullptr || camera->renderTarget == nullptr || camera == skip) continue;
+    if (camera->renderTargetKind == RenderTargetKind::Window)
+      lists.windowCameras.push_back(camera);
+    else
+      lists.textureCameras.push_back(camera);
+    if (++n > maxRenderCameras)
+      FatalError(std::string(render_messages::tooManyCamerasStart) + std::to_string(maxRenderCameras) +
+                 render_messages::tooManyCamerasEnd);
+  }
+  const auto byOrder = [](const Camera* a, const Camera* b) { return a->renderOrder < b->renderOrder; };
+  std::sort(lists.windowCameras.begin(), lists.windowCameras.end(), byOrder);
+  std::sort(lists.textureCameras.begin(), lists.textureCameras.end(), byOrder);
+}
+
+uint8_t EffectiveRenderMode(uint8_t renderMode) {
+  if (renderMode != 1) return renderMode;
+  static bool warned = false;
+  if (!warned) {
+    warned = true;
+    PrintWarning(render_messages::depthPrepassUnsupported);
+  }
+  return 0;
+}
+
+CameraPassChoice ChooseCameraPasses(bool blit, bool firstOnTarget) {
+  if (blit) return {firstOnTarget ? BlitClear : BlitLoad, BlitSecond};
+  return {firstOnTarget ? DirectClear : DirectLoad, DirectSecond};
+}
+
+PassGroups GroupsForDrawMode(uint8_t drawMode) {
+  switch (drawMode) {
+  case 0: return {2, {true, false}};
+  case 1: return {2, {false, true}};
+  case 2: return {1, {true, false}};
+  case 3: return {1, {false, false}};
+  default: return {};
+  }
+}
+
+void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget, CameraPassSpec out[6]) {
+  // A depth-only first subpass would need pipelines made for it; mode 1 is
+  // therefore drawn as mode 0 and no pass gets one.
+  (void)renderMode;
+  (void)drawMode;
+  const bool p = false;
+  const bool q = false;
+  out[BlitClear] = {1, p, true};
+  out[BlitLoad] = {0, p, true};
+  out[BlitSecond] = {0, q, true};
+  out[DirectClear] = {1, p, renderTextureTarget};
+  out[DirectLoad] = {0, p, renderTextureTarget};
+  out[DirectSecond] = {0, q, renderTextureTarget};
+}
+
+float TransparentSortKey(uint8_t mode, const Vector3& p, const Vector3& c, const Vector3& forward) {
+  const Vector3 d = p - c;
+  switch (mode) {
+  case 0: return d.x * d.x + d.y * d.y + d.z * d.z;
+  case 1: return p.z;
+  case 2: return -(d.x * forward.x + d.y * forward.y + d.z * forward.z);
+  default: return 0;
+  }
+}
+
+void SortByKeyDescending(std::vector<DrawRecord>& list) {
+  std::sort(list.begin(), list.end(), [](const DrawRecord& a, const DrawRecord& b) { return a.sortKey > b.sortKey; });
+}
+
+void DrawLists::Ensure(size_t cameraCount, uint32_t minRecords) {
+  if (opaque.size() < cameraCount) opaque.resize(cameraCount);
+  if (transparent.size() < cameraCount) transparent.resize(cameraCount);
+  const size_t reserve = (static_cast<size_t>(minRecords) + 999) / 1000 * 1000;
+  for (auto* lists : {&opaque, &transparent})
+    for (auto& list : *lists)
+      if (list.size() < minRecords && list.capacity() < reserve) list.reserve(reserve);
+}
+
+} // namespace zel

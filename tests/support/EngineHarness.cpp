@@ -1,0 +1,62 @@
+// Test side of the engine harness (see EngineHarness.h).
+#include "tests/support/EngineHarness.h"
+
+#include "Engine/platform/Platform.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zel::test::harness {
+
+namespace fs = std::filesystem;
+
+size_t AppRun::Count(const std::string& text) const {
+  size_t n = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
+  return n;
+}
+
+std::optional<Rgb> AppRun::ProbeValue(const std::string& name) const {
+  const std::string key = "app: probe " + name + " ";
+  const size_t at = output.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream in(output.substr(at + key.size(), output.find('\n', at) - at - key.size()));
+  in.imbue(std::locale::classic());
+  Rgb rgb;
+  if (!(in >> rgb.r >> rgb.g >> rgb.b)) return std::nullopt;
+  return rgb;
+}
+
+std::vector<std::string> AppRun::UnexpectedErrors(const std::vector<std::string>& allowed) const {
+  std::vector<std::string> found;
+  std::istringstream in(output);
+  std::string line;
+  bool validationFollows = false;
+  while (std::getline(in, line)) {
+    // A validation message is printed as "Validation Layer:" and the message on the next line.
+    const bool isError = line.find("\x1b[31m") != std::string::npos || line.find("Validation Layer:") != std::string::npos ||
+                         line.find("Validation Error") != std::string::npos || validationFollows;
+    validationFollows = line.find("Validation Layer:") != std::string::npos && line.size() < 40;
+    if (!isError) continue;
+    bool ok = false;
+    for (const std::string& text : allowed) ok = ok || line.find(text) != std::string::npos;
+    if (!ok) found.push_back(line);
+  }
+  return found;
+}
+
+AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::string& folder,
+                    const std::string& scenario, const std::string& extraConfig) {
+  const fs::path dir(folder);
+  const fs::path target = dir / fs::path(exe).filename();
+  fs::copy_file(exe, target, fs::copy_options::overwrite_existing);
+  fs::copy_file(pack, dir / "resources.brelk", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "config.ini") << "windowRes_X=320\nwindowRes_Y=240\nsplashScreen=0\nvulkanValidationLayers=1\n"
+                                    << extraConfig;
+  AppRun run;
+  run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output);
+  return run;
+}
+
+} // namespace zel::test::harness

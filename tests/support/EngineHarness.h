@@ -1,0 +1,66 @@
+// A harness for tests that run the whole engine: an application side (a
+// program that starts the engine with test callbacks and reports pixels of
+// its windows) and a test side (runs that program in a folder of its own with
+// the resource pack and a config.ini, and reads what it reported).
+//
+// The application reports on standard output in lines that start with
+// "app: "; a probe line is "app: probe <name> <r> <g> <b>" (8-bit sRGB values
+// averaged over a 5 x 5 block). Pixels are read from the X server
+// (XGetImage), so the application must run under X (tools/gpu-env.sh).
+//
+// Known limits: one scenario per run; the application must finish within
+// its frame limit or it quits and reports "gave up".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel {
+struct Window;
+}
+
+namespace zel::test::harness {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// ---- application side (link with the engine) ----
+
+struct Scenario {
+  std::function<void()> setup;             // at the before-first-frame callback
+  std::function<bool(int frame)> frame;    // each frame from 1; false ends the run (quit)
+  std::function<void()> teardown;          // at the shutdown hook: release what setup made
+  int frameLimit = 600;
+};
+
+void Say(const std::string& text);
+// The pixel at fractions (fx, fy) of the window (from its top-left corner).
+std::optional<Rgb> ReadPixel(Window* window, float fx, float fy);
+// Reads the pixel and reports it as a probe line.
+void Probe(const std::string& name, Window* window, float fx, float fy);
+// Starts the engine with the scenario named by argv[1]; returns Start's result.
+int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenarios);
+
+// ---- test side ----
+
+struct AppRun {
+  int exitCode = -1;
+  std::string output;
+  bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+  size_t Count(const std::string& text) const;
+  std::optional<Rgb> ProbeValue(const std::string& name) const;
+  // Error-level log lines and validation messages (also the layer's own "Validation Error" lines), except those containing one of the allowed texts.
+  std::vector<std::string> UnexpectedErrors(const std::vector<std::string>& allowed = {}) const;
+};
+
+// Copies exe and the resource pack into folder, writes config.ini (a small
+// window, no splash screen, validation on, then extraConfig) and runs the
+// scenario there.
+AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::string& folder,
+                    const std::string& scenario, const std::string& extraConfig = "");
+
+} // namespace zel::test::harness

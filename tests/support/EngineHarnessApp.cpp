@@ -1,0 +1,113 @@
+// Application side of the engine harness (see EngineHarness.h): the scenario
+// runner on the engine's callbacks and the X11 pixel reads.
+#include "Engine/core/Callbacks.h"
+#include "Engine/core/EngineMain.h"
+#include "Engine/core/Zel.h"
+#include "Engine/vulkan/Window.h"
+#include "tests/support/EngineHarness.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// GLFW's native access (glfw3native.h would pull in the Xrandr headers).
+extern "C" Display* glfwGetX11Display(void);
+extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
+
+#include <cstdio>
+
+namespace zel::test::harness {
+
+namespace {
+const Scenario* current = nullptr;
+int frame = 0;
+
+void BeforeFirstFrame() {
+  if (current->setup) current->setup();
+}
+
+void FrameUpdate() {
+  ++frame;
+  if (frame > current->frameLimit) {
+    Say("gave up");
+    Zel::Quit();
+    return;
+  }
+  if (current->frame && !current->frame(frame)) Zel::Quit();
+}
+
+void Shutdown() {
+  if (current->teardown) current->teardown();
+}
+
+int Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long max = mask >> shift;
+  return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
+}
+} // namespace
+
+void Say(const std::string& text) {
+  std::printf("app: %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+std::optional<Rgb> ReadPixel(Window* window, float fx, float fy) {
+  if (window == nullptr || window->handle == nullptr) return std::nullopt;
+  Display* display = glfwGetX11Display();
+  const ::Window native = glfwGetX11Window(window->handle);
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(window->handle, &width, &height);
+  if (display == nullptr || width <= 0 || height <= 0) return std::nullopt;
+  XImage* image = XGetImage(display, native, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const int cx = static_cast<int>(fx * static_cast<float>(width));
+  const int cy = static_cast<int>(fy * static_cast<float>(height));
+  Rgb sum;
+  int n = 0;
+  for (int y = cy - 2; y <= cy + 2; ++y)
+    for (int x = cx - 2; x <= cx + 2; ++x) {
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
+      const unsigned long p = XGetPixel(image, x, y);
+      sum.r += Channel(p, image->red_mask);
+      sum.g += Channel(p, image->green_mask);
+      sum.b += Channel(p, image->blue_mask);
+      ++n;
+    }
+  XDestroyImage(image);
+  if (n == 0) return std::nullopt;
+  return Rgb{sum.r / n, sum.g / n, sum.b / n};
+}
+
+void Probe(const std::string& name, Window* window, float fx, float fy) {
+  const std::optional<Rgb> rgb = ReadPixel(window, fx, fy);
+  if (!rgb) {
+    Say("probe " + name + " unreadable");
+    return;
+  }
+  Say("probe " + name + " " + std::to_string(rgb->r) + " " + std::to_string(rgb->g) + " " + std::to_string(rgb->b));
+}
+
+int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenarios) {
+  const std::string name = argc > 1 ? argv[1] : "";
+  const auto found = scenarios.find(name);
+  if (found == scenarios.end()) {
+    Say("unknown scenario '" + name + "'");
+    return 2;
+  }
+  current = &found->second;
+  SetCallback_BeforeFirstFrame(BeforeFirstFrame);
+  SetCallback_FrameUpdate(FrameUpdate);
+  SetCallback_Shutdown(Shutdown);
+  ZelEngineStartInfo info;
+  info.applicationName = "Engine harness";
+  const int result = EngineMain::Start(&info);
+  Say("start returned " + std::to_string(result));
+  return result;
+}
+
+} // namespace zel::test::harness

@@ -1,0 +1,120 @@
+// The renderer's pixel-test application: each scenario builds a small scene
+// of quads seen by an orthographic camera (4 x 3 units, so the window's
+// quarters are at x = +-1, y = +-0.75), lets it render unchanged for a few
+// presented frames and reports probes of the window's pixels.
+#include "Engine/core/Sptr.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/Mesh.h"
+#include "Engine/render/Renderer3D.h"
+#include "Engine/render/VertexStructure.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/scene/Object.h"
+#include "Engine/scene/Scene.h"
+#include "Engine/vulkan/PipelineFrameData.h"
+#include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/RenderSettings.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "tests/support/EngineHarness.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace zel;
+using zel::test::harness::Probe;
+using zel::test::harness::Say;
+using zel::test::harness::Scenario;
+
+// A settled frame: probes are read this many frames after the last change.
+constexpr int settle = 6;
+
+std::vector<sptr<Camera*>> cameras;
+std::vector<sptr<Object3D*>> objects;
+std::vector<sptr<Material*>> materials;
+sptr<Mesh*> quad;
+
+Window* Main() { return vkContext.mainWindow; }
+
+sptr<Camera*> MakeCamera(const Vector4& clear, float order) {
+  sptr<Camera*> camera = Camera::Create(320, 240, 0);
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(4, 3, 100);
+  camera->clearColor = clear;
+  camera->renderOrder = order;
+  camera->SetRenderTargetWindow(0);
+  cameras.push_back(camera);
+  return camera;
+}
+
+sptr<Mesh*> Quad() {
+  if (quad.Get()) return quad;
+  const Vertex vertices[4] = {{{-0.5f, 0.5f, 0}, {0, 1}, {0, 0, 1}},
+                              {{0.5f, 0.5f, 0}, {1, 1}, {0, 0, 1}},
+                              {{0.5f, -0.5f, 0}, {1, 0}, {0, 0, 1}},
+                              {{-0.5f, -0.5f, 0}, {0, 0}, {0, 0, 1}}};
+  const unsigned indices[6] = {3, 1, 0, 2, 1, 3};
+  quad = sptr<Mesh*>(new Mesh());
+  quad->SetVertices(vertices, 4);
+  quad->SetIndices(indices, 6);
+  quad->Apply(true);
+  return quad;
+}
+
+sptr<Material*> Colour(const Vector4& srgb, const char* pipeline = "unlit color") {
+  sptr<Material*> material(new Material(GetPipeline(pipeline)));
+  material->SetPushConstantColor("color", srgb);
+  materials.push_back(material);
+  return material;
+}
+
+sptr<Object3D*> MakeQuad(float x, float y, float z, const sptr<Material*>& material, float size = 1) {
+  sptr<Object3D*> object = Object3D::Create(x, y, z, "quad");
+  object->transform->SetScale(size, size, 1);
+  sptr<Renderer3D*> renderer = object->AddComponent<Renderer3D>();
+  renderer->SetMesh(Quad());
+  renderer->SetMaterial(material);
+  objects.push_back(object);
+  return object;
+}
+
+const Vector4 blue{0.25f, 0.5f, 0.75f, 1};
+const Vector4 red{1, 0, 0, 1};
+const Vector4 green{0, 1, 0, 1};
+
+void Release() {
+  objects.clear();
+  materials.clear();
+  quad = sptr<Mesh*>();
+  cameras.clear();
+}
+
+std::map<std::string, Scenario> Scenarios() {
+  std::map<std::string, Scenario> s;
+  s["clear"] = {[] { MakeCamera(blue, 0); },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("centre", Main(), 0.5f, 0.5f);
+                  return false;
+                }};
+  s["quads"] = {[] {
+                  MakeCamera(blue, 0);
+                  MakeQuad(-1, 0.75f, -5, Colour(red));
+                  MakeQuad(1, -0.75f, -5, Colour(green));
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("topleft", Main(), 0.25f, 0.25f);
+                  Probe("bottomright", Main(), 0.75f, 0.75f);
+                  Probe("topright", Main(), 0.75f, 0.25f);
+                  Probe("bottomleft", Main(), 0.25f, 0.75f);
+                  return false;
+                }};
+  s["nocamera"] = {nullptr, [](int frame) { return frame < 10; }};
+  for (auto& entry : s) entry.second.teardown = Release;
+  return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return zel::test::harness::RunApp(argc, argv, Scenarios()); }

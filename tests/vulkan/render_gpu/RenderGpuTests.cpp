@@ -1,0 +1,67 @@
+// What the renderer puts on screen, read back from the X server under Xvfb
+// with lavapipe, validation on: every case fails on an unexpected error line
+// or validation message.
+#include "tests/support/EngineHarness.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using zel::test::harness::AppRun;
+using zel::test::harness::Rgb;
+
+class RenderGpuTest : public ::testing::Test {
+protected:
+  AppRun Run(const std::string& scenario) {
+    return zel::test::harness::RunEngineApp(ZEL_RENDER_APP, ZEL_TEST_PACK, folder.Path().string(), scenario);
+  }
+  static void ExpectClean(const AppRun& run, const std::vector<std::string>& allowed = {}) {
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(run.Has("app: gave up")) << run.output;
+    for (const std::string& line : run.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
+  }
+  zel::test::TempFolder folder;
+};
+
+::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance = 6) {
+  const auto value = run.ProbeValue(probe);
+  if (!value) return ::testing::AssertionFailure() << "no probe " << probe << "\n" << run.output;
+  if (std::abs(value->r - expected.r) <= tolerance && std::abs(value->g - expected.g) <= tolerance &&
+      std::abs(value->b - expected.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << probe << " is " << value->r << " " << value->g << " " << value->b
+                                       << ", expected " << expected.r << " " << expected.g << " " << expected.b;
+}
+
+const Rgb blue{64, 128, 191};
+const Rgb red{255, 0, 0};
+const Rgb green{0, 255, 0};
+
+TEST_F(RenderGpuTest, ClearColourReachesTheSrgbSwapchainUnchanged) {
+  const AppRun run = Run("clear");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "centre", blue));
+}
+
+TEST_F(RenderGpuTest, QuadsAppearWhereTheyArePlacedInTheirMaterialsColours) {
+  const AppRun run = Run("quads");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", green));
+  EXPECT_TRUE(Near(run, "topright", blue));
+  EXPECT_TRUE(Near(run, "bottomleft", blue));
+}
+
+TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
+  const AppRun run = Run("nocamera");
+  const std::string message = "There is no camera rendering to Window_ID: 0. please create a camera and use "
+                              "cam.SetRenderTargetWindow( windowID );";
+  ExpectClean(run, {message});
+  EXPECT_EQ(run.Count(message), 1u) << run.output;
+}
+
+} // namespace
