@@ -37,8 +37,8 @@ sptr<Texture*> TextureFromImage(Image& image, const uint8_t& filter, const Textu
       !CheckTextureSize(image.width, image.height))
     return {};
   image.ownsData = false;
-  return sptr<Texture*>(new Texture(image.data, static_cast<uint16_t>(image.width),
-                                    static_cast<uint16_t>(image.height), filter, filter, settings));
+  return sptr<Texture*>(new Texture(image.data, static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height),
+                                    filter, filter, settings));
 }
 
 sptr<Image*> Load_Image(const std::filesystem::path& path) {

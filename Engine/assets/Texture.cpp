@@ -61,8 +61,7 @@ VkSamplerCreateInfo TextureSamplerInfo(uint8_t magFilter, uint8_t minFilter, con
   VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
   info.magFilter = static_cast<VkFilter>(magFilter);
   info.minFilter = static_cast<VkFilter>(minFilter);
-  info.mipmapMode =
-      minFilter == textureFilterLinear ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
+  info.mipmapMode = minFilter == textureFilterLinear ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
   info.addressModeU = static_cast<VkSamplerAddressMode>(settings.addressModeU);
   info.addressModeV = static_cast<VkSamplerAddressMode>(settings.addressModeVW);
   info.addressModeW = static_cast<VkSamplerAddressMode>(settings.addressModeVW);
@@ -144,17 +143,17 @@ void Texture::Upload(uint8_t* pixels, uint16_t w, uint16_t h, const TextureSetti
     mipLevels = TextureMipLevels(w, h, settings, mipmapsEnabled, linearBlit);
 
     VkDeviceMemory unusedMemory = VK_NULL_HANDLE; // pooled images take units of the image groups
-    allocation = CreateImage(w, h, mipLevels, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_TILING_OPTIMAL,
-                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                                 VK_IMAGE_USAGE_SAMPLED_BIT,
-                             VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &image, &unusedMemory, true);
+    allocation =
+        CreateImage(w, h, mipLevels, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_TILING_OPTIMAL,
+                    VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                    VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &image, &unusedMemory, true);
     // A failed image creation was reported there; without an image there is
     // nothing to upload into or to view.
     if (image != VK_NULL_HANDLE) {
       hasGpuResources = true;
       SetTextureUploadDoneHook([](Texture* owner) { owner->ClearPendingUpload(); });
-      pendingUpload = QueueTextureUpload(w, h, pixels, uint64_t(w) * h * 4, true, image, VK_NULL_HANDLE, this,
-                                         mipLevels);
+      pendingUpload =
+          QueueTextureUpload(w, h, pixels, uint64_t(w) * h * 4, true, image, VK_NULL_HANDLE, this, mipLevels);
       srgbView = CreateImageView(image, VK_FORMAT_R8G8B8A8_SRGB, VK_IMAGE_ASPECT_COLOR_BIT, mipLevels);
       unormView = CreateImageView(image, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT, mipLevels);
       const VkSamplerCreateInfo info = TextureSamplerInfo(magFilter, minFilter, settings, mipLevels,

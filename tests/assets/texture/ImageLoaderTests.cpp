@@ -18,7 +18,8 @@ namespace {
 // A 2 x 3 RGBA picture whose every byte differs.
 std::string PictureBytes() {
   PixelBuffer buffer(2, 3, true);
-  for (uint32_t i = 0; i < buffer.size; ++i) buffer.data[i] = uint8_t(i * 7 + 1);
+  for (uint32_t i = 0; i < buffer.size; ++i)
+    buffer.data[i] = uint8_t(i * 7 + 1);
   const std::vector<uint8_t> png = EncodePng(&buffer, true);
   return {png.begin(), png.end()};
 }
@@ -56,7 +57,8 @@ protected:
 
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const auto& box : Dialogs().errorBoxes) texts.push_back(box.text);
+    for (const auto& box : Dialogs().errorBoxes)
+      texts.push_back(box.text);
     return texts;
   }
 

@@ -45,10 +45,9 @@ TEST(TextureFilters, DefaultsResolveFromTheMagnificationFilter) {
     uint8_t filter, minFilter, mag, min;
     VkSamplerMipmapMode mipmapMode;
   };
-  for (const Case& c : {Case{255, 255, 1, 1, VK_SAMPLER_MIPMAP_MODE_LINEAR},
-                        Case{0, 255, 0, 0, VK_SAMPLER_MIPMAP_MODE_NEAREST},
-                        Case{1, 0, 1, 0, VK_SAMPLER_MIPMAP_MODE_NEAREST},
-                        Case{0, 1, 0, 1, VK_SAMPLER_MIPMAP_MODE_LINEAR}}) {
+  for (const Case& c :
+       {Case{255, 255, 1, 1, VK_SAMPLER_MIPMAP_MODE_LINEAR}, Case{0, 255, 0, 0, VK_SAMPLER_MIPMAP_MODE_NEAREST},
+        Case{1, 0, 1, 0, VK_SAMPLER_MIPMAP_MODE_NEAREST}, Case{0, 1, 0, 1, VK_SAMPLER_MIPMAP_MODE_LINEAR}}) {
     SCOPED_TRACE(std::to_string(c.filter) + " / " + std::to_string(c.minFilter));
     uint8_t mag = 9, min = 9;
     ResolveTextureFilters(c.filter, c.minFilter, mag, min);
@@ -130,14 +129,15 @@ TEST(TextureSize, RefusedBeforeTheSidesWrap) {
     uint32_t maxDimension;
     const char* error; // start of the message, or empty
   };
-  for (const Case& c : {Case{1, 1, 16384, ""}, Case{16384, 512, 16384, ""},
-                        Case{4096, 2048, 16384, ""}, // exactly the texture staging buffer
-                        Case{0, 5, 16384, "Texture size 0x5 is empty."},
-                        Case{16385, 1, 16384, "Texture size 16385x1 is not supported: the device allows at most 16384"},
-                        Case{1, 70000, 1u << 20, "Texture size 1x70000 is not supported: the device allows at most 65535"},
-                        Case{65536, 1, 1u << 20, "Texture size 65536x1 is not supported"},
-                        Case{4096, 2049, 16384, "Texture size 4096x2049 is too large: its pixels must fit the 33554432"},
-                        Case{1ull << 40, 1ull << 40, 0xFFFFFFFFu, "Texture size 1099511627776x1099511627776"}}) {
+  for (const Case& c :
+       {Case{1, 1, 16384, ""}, Case{16384, 512, 16384, ""},
+        Case{4096, 2048, 16384, ""}, // exactly the texture staging buffer
+        Case{0, 5, 16384, "Texture size 0x5 is empty."},
+        Case{16385, 1, 16384, "Texture size 16385x1 is not supported: the device allows at most 16384"},
+        Case{1, 70000, 1u << 20, "Texture size 1x70000 is not supported: the device allows at most 65535"},
+        Case{65536, 1, 1u << 20, "Texture size 65536x1 is not supported"},
+        Case{4096, 2049, 16384, "Texture size 4096x2049 is too large: its pixels must fit the 33554432"},
+        Case{1ull << 40, 1ull << 40, 0xFFFFFFFFu, "Texture size 1099511627776x1099511627776"}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const std::string error = TextureSizeError(c.width, c.height, c.maxDimension);
     if (*c.error == '\0')

@@ -2,21 +2,16 @@
 // texture, a texture created and destroyed in one frame, uploads with their
 // mip chains and pixel read-back, CPU copies, sizes past the device's limit,
 // and the texture loaders over a pack of the test's own (a missing entry
-// gives one box and an empty result). Brings up its own device and transfer
-// objects and runs the GPU part of the per-frame flush itself.
+// gives one box and an empty result). Brings up its own device
+// (tests/support/VulkanTestDevice.h) and runs the GPU flush itself.
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/assets/detail/TextureAccess.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Config.h"
-#include "Engine/vulkan/CommandBuffers.h"
-#include "Engine/vulkan/DeferredDescriptor.h"
-#include "Engine/vulkan/DeferredDestruction.h"
-#include "Engine/vulkan/Memory.h"
-#include "Engine/vulkan/MemoryDevice.h"
-#include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/assets/pack/PackTestSupport.h"
+#include "tests/support/VulkanTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +22,6 @@
 namespace zel {
 namespace {
 
-std::vector<std::string> validationMessages;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnValidation(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-  validationMessages.emplace_back(data->pMessage);
-  return VK_FALSE;
-}
-
 uint8_t* NewPixels(const std::vector<uint8_t>& bytes) {
   auto* block = new uint8_t[bytes.size()];
   std::memcpy(block, bytes.data(), bytes.size());
@@ -44,160 +31,27 @@ uint8_t* NewPixels(const std::vector<uint8_t>& bytes) {
 class TextureGpu : public test::PackFixture {
 protected:
   static void SetUpTestSuite() {
-    test::BecomeMainThread();
-    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    app.apiVersion = VK_API_VERSION_1_1;
-    const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
-    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
-    VkDebugUtilsMessengerCreateInfoEXT messenger{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    messenger.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
-    messenger.pfnUserCallback = OnValidation;
-    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    info.pNext = &messenger;
-    info.pApplicationInfo = &app;
-    info.enabledLayerCount = 1;
-    info.ppEnabledLayerNames = layers;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
-    ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
-    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger), VK_SUCCESS);
-
-    uint32_t count = 1;
-    vkEnumeratePhysicalDevices(vkContext.instance, &count, &vkContext.physicalDevice);
-    ASSERT_EQ(count, 1u);
-    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
-    // As the engine's device: textures ask for anisotropic filtering.
-    VkPhysicalDeviceFeatures enabled{};
-    enabled.samplerAnisotropy = VK_TRUE;
-    const float priority = 1.0f;
-    VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-    queue.queueCount = 1;
-    queue.pQueuePriorities = &priority;
-    VkDeviceCreateInfo device{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-    device.queueCreateInfoCount = 1;
-    device.pQueueCreateInfos = &queue;
-    device.pEnabledFeatures = &enabled;
-    ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
-    vkGetDeviceQueue(vkContext.device, 0, 0, &vkContext.graphicsQueue);
-
-    VkCommandPoolCreateInfo pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-    pool.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-    ASSERT_EQ(vkCreateCommandPool(vkContext.device, &pool, nullptr, &vkContext.transferPool), VK_SUCCESS);
-    VkCommandBufferAllocateInfo commands{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-    commands.commandPool = vkContext.transferPool;
-    commands.commandBufferCount = 1;
-    ASSERT_EQ(vkAllocateCommandBuffers(vkContext.device, &commands, &vkContext.transferCommandBuffer), VK_SUCCESS);
-    VkFenceCreateInfo fence{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    ASSERT_EQ(vkCreateFence(vkContext.device, &fence, nullptr, &vkContext.transferFence), VK_SUCCESS);
-    VkSemaphoreCreateInfo semaphore{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-    ASSERT_EQ(vkCreateSemaphore(vkContext.device, &semaphore, nullptr, &vkContext.transferSemaphore), VK_SUCCESS);
-
-    GpuAllocator::Init();
+    ASSERT_NO_FATAL_FAILURE(test::CreateVulkanTestDevice());
     Frame();
   }
-
-  static void TearDownTestSuite() {
-    Frame();
-    vkDeviceWaitIdle(vkContext.device);
-    Graphics::FlushDeferredDestruction();
-    FlushPendingBufferOps();
-    FlushDescriptorQueues();
-    GpuAllocator::Shutdown();
-    vkDestroySemaphore(vkContext.device, vkContext.transferSemaphore, nullptr);
-    vkDestroyFence(vkContext.device, vkContext.transferFence, nullptr);
-    vkFreeCommandBuffers(vkContext.device, vkContext.transferPool, 1, &vkContext.transferCommandBuffer);
-    vkDestroyCommandPool(vkContext.device, vkContext.transferPool, nullptr);
-    vkDestroyDevice(vkContext.device, nullptr);
-    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkDestroyDebugUtilsMessengerEXT"));
-    destroy(vkContext.instance, vkContext.debugMessenger, nullptr);
-    vkDestroyInstance(vkContext.instance, nullptr);
-    vkContext = VulkanContext{};
-  }
+  static void TearDownTestSuite() { test::DestroyVulkanTestDevice(); }
 
   void TearDown() override {
     Frame();
     EXPECT_EQ(QueuedTextureUploadCount(), 0u);
     EXPECT_EQ(Graphics::QueuedDestructionCount(), 0u);
-    EXPECT_TRUE(validationMessages.empty()) << validationMessages.front();
-    validationMessages.clear();
+    auto& messages = test::ValidationMessages();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    messages.clear();
   }
 
-  // The GPU part of the per-frame flush, in its order; nothing is rendered,
-  // so the frame's transfer signal is consumed by an empty submission.
-  static void Frame() {
-    MemoryDevice().WaitForFrames();
-    FlushDescriptorQueues();
-    MemoryDevice().BeginTransfer();
-    FlushPendingBufferOps();
-    Graphics::FlushDeferredDestruction();
-    SubmitStaging(true, false, true);
-    if (QueuedTextureUploadCount() > 0) ProcessTextureUploads();
-    frameScratch.Rewind();
-    ConsumeTransferSignal();
-  }
-
-  // One mip level of an uploaded texture, read through a host buffer; the
-  // image is left as it was found (SHADER_READ_ONLY_OPTIMAL).
-  static std::vector<uint8_t> ReadLevel(VkImage image, uint32_t level, uint32_t width, uint32_t height) {
-    const VkDeviceSize size = VkDeviceSize{width} * height * 4;
-    VkBufferCreateInfo bufferInfo{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
-    bufferInfo.size = size;
-    bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    VkBuffer buffer = VK_NULL_HANDLE;
-    vkCreateBuffer(vkContext.device, &bufferInfo, nullptr, &buffer);
-    VkMemoryRequirements needs;
-    vkGetBufferMemoryRequirements(vkContext.device, buffer, &needs);
-    VkMemoryAllocateInfo allocation{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocation.allocationSize = needs.size;
-    allocation.memoryTypeIndex = FindMemoryType(
-        needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    vkAllocateMemory(vkContext.device, &allocation, nullptr, &memory);
-    vkBindBufferMemory(vkContext.device, buffer, memory, 0);
-
-    VkCommandBuffer commands = BeginOneShotCommands();
-    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
-    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr,
-                         0, nullptr, 1, &barrier);
-    VkBufferImageCopy copy{};
-    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
-    copy.imageExtent = {width, height, 1};
-    vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1, &copy);
-    std::swap(barrier.oldLayout, barrier.newLayout);
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &barrier);
-    EndOneShotCommands(commands);
-
-    std::vector<uint8_t> bytes(size);
-    void* mapped = nullptr;
-    vkMapMemory(vkContext.device, memory, 0, size, 0, &mapped);
-    std::memcpy(bytes.data(), mapped, size);
-    vkUnmapMemory(vkContext.device, memory);
-    vkDestroyBuffer(vkContext.device, buffer, nullptr);
-    vkFreeMemory(vkContext.device, memory, nullptr);
-    return bytes;
-  }
+  static void Frame() { test::RunGpuFlush(); }
 
   // width x height pixels whose every byte differs (alpha included).
   static std::vector<uint8_t> Pattern(uint32_t width, uint32_t height) {
     std::vector<uint8_t> bytes(size_t{width} * height * 4);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 5);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = uint8_t(i * 13 + 5);
     return bytes;
   }
 };
@@ -219,7 +73,7 @@ TEST_F(TextureGpu, DefaultTextureIsOneWhitePixelWithoutACpuCopy) {
   EXPECT_NE(white.pendingUpload, nullptr);
   Frame();
   EXPECT_EQ(white.pendingUpload, nullptr) << "the flush tells the texture its upload is done";
-  EXPECT_EQ(ReadLevel(white.image, 0, 1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(test::ReadImageLevel(white.image, 0, 1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
   // What materials bind: the sRGB view by default, the linear one on request.
   EXPECT_EQ(detail::DefaultTextureForMaterials(), DefaultTexture);
   VkImageView view = VK_NULL_HANDLE;
@@ -269,8 +123,8 @@ TEST_F(TextureGpu, UploadBuildsTheMipChain) {
   EXPECT_EQ(texture.mipLevels, 9u);
   EXPECT_EQ(texture.minFilter, textureFilterNearest);
   Frame();
-  EXPECT_EQ(ReadLevel(texture.image, 0, 300, 300), pixels);
-  EXPECT_EQ(ReadLevel(texture.image, 8, 1, 1).size(), 4u) << "the last level is readable";
+  EXPECT_EQ(test::ReadImageLevel(texture.image, 0, 300, 300), pixels);
+  EXPECT_EQ(test::ReadImageLevel(texture.image, 8, 1, 1).size(), 4u) << "the last level is readable";
 
   Config::Set("mipmapsEnabled", "0");
   Texture flat(NewPixels(pixels), 300, 300, textureFilterLinear, textureFilterDefault, nullptr);
@@ -281,13 +135,14 @@ TEST_F(TextureGpu, UploadBuildsTheMipChain) {
   Texture unmipped(NewPixels(pixels), 300, 300, textureFilterLinear, textureFilterDefault, &noMips);
   EXPECT_EQ(unmipped.mipLevels, 1u);
   Frame();
-  EXPECT_EQ(ReadLevel(flat.image, 0, 300, 300), pixels);
+  EXPECT_EQ(test::ReadImageLevel(flat.image, 0, 300, 300), pixels);
 }
 
 TEST_F(TextureGpu, ReadWriteTextureKeepsItsPixels) {
   // Rows in memory: (1, 2, 3, 4) (5, 6, 7, 8) / (9, 10, 11, 12) (13, 14, 15, 16).
   std::vector<uint8_t> pixels(16);
-  for (uint8_t i = 0; i < 16; ++i) pixels[i] = uint8_t(i + 1);
+  for (uint8_t i = 0; i < 16; ++i)
+    pixels[i] = uint8_t(i + 1);
   TextureSettings settings;
   settings.readWrite = true;
   Texture texture(NewPixels(pixels), 2, 2, textureFilterNearest, textureFilterNearest, &settings);
@@ -300,7 +155,7 @@ TEST_F(TextureGpu, ReadWriteTextureKeepsItsPixels) {
   const Vector4 outside = texture.GetPixel(2, 0);
   EXPECT_EQ(outside.x + outside.w, 0.0f);
   Frame();
-  EXPECT_EQ(ReadLevel(texture.image, 0, 2, 2), pixels);
+  EXPECT_EQ(test::ReadImageLevel(texture.image, 0, 2, 2), pixels);
   EXPECT_EQ(log.Text(), "");
 }
 
@@ -309,8 +164,8 @@ TEST_F(TextureGpu, SidePastTheDeviceLimitMakesNoGpuObjects) {
   ASSERT_LT(limit, 65535u);
   const uint16_t wide = uint16_t(limit + 1);
   const size_t queued = QueuedTextureUploadCount();
-  Texture texture(NewPixels(std::vector<uint8_t>(size_t{wide} * 4)), wide, 1, textureFilterLinear,
-                  textureFilterDefault, nullptr);
+  Texture texture(NewPixels(std::vector<uint8_t>(size_t{wide} * 4)), wide, 1, textureFilterLinear, textureFilterDefault,
+                  nullptr);
   EXPECT_FALSE(texture.hasGpuResources);
   VkImageView view = VK_NULL_HANDLE;
   VkSampler sampler = VK_NULL_HANDLE;
@@ -322,7 +177,8 @@ TEST_F(TextureGpu, SidePastTheDeviceLimitMakesNoGpuObjects) {
 
 TEST_F(TextureGpu, LoadersBuildTexturesFromThePack) {
   PixelBuffer picture(3, 2, true);
-  for (uint32_t i = 0; i < picture.size; ++i) picture.data[i] = uint8_t(200 - i);
+  for (uint32_t i = 0; i < picture.size; ++i)
+    picture.data[i] = uint8_t(200 - i);
   const std::vector<uint8_t> png = EncodePng(&picture, true);
   test::RawPack p;
   const uint64_t entry = p.Record("icons.png", true);
@@ -342,7 +198,8 @@ TEST_F(TextureGpu, LoadersBuildTexturesFromThePack) {
   ASSERT_NE(texture->cpuPixels, nullptr);
   EXPECT_EQ(std::memcmp(texture->cpuPixels, picture.data, picture.size), 0) << "the image's block, now the texture's";
   Frame();
-  EXPECT_EQ(ReadLevel(texture->image, 0, 3, 2), std::vector<uint8_t>(picture.data, picture.data + picture.size));
+  EXPECT_EQ(test::ReadImageLevel(texture->image, 0, 3, 2),
+            std::vector<uint8_t>(picture.data, picture.data + picture.size));
 
   // A missing entry: one box, an empty result, no GPU work.
   const size_t queued = QueuedTextureUploadCount();
