@@ -3,6 +3,7 @@
 // engine yet record their checkpoint and are called from here as they join.
 #include "Engine/core/EngineMain.h"
 
+#include "Engine/assets/Font.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
@@ -15,6 +16,8 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Platform.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/MeshDefaults.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/vulkan/CommandBuffers.h"
@@ -117,12 +120,15 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   PushCheckpoint(CheckpointId::FactoryHub_Init);
   FactoryHub_Init();
   PushCheckpoint(CheckpointId::FontRasterizer_Init);
+  FontRasterizer_Init();
   PushCheckpoint(CheckpointId::Texture_Init);
   Texture_Init();
   PushCheckpoint(CheckpointId::Zel_Init);
   Zel_Init();
   PushCheckpoint(CheckpointId::Mesh_Init);
+  Mesh_Init();
   PushCheckpoint(CheckpointId::Material_Init);
+  Material_Init();
   PushCheckpoint(CheckpointId::Blitting_Init);
   PushCheckpoint(CheckpointId::VkRender_Init);
   VkRender_Init();
