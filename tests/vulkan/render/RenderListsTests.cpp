@@ -1,0 +1,185 @@
+// The renderer's per-frame decisions without a device: which cameras render
+// in which order, which passes a camera uses, culling, and the order of
+// transparent draws.
+#include "Engine/scene/Camera.h"
+#include "Engine/vulkan/RenderLists.h"
+#include "tests/scene/model/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace zel {
+namespace {
+
+class RenderCameraTest : public test::SceneTest {
+protected:
+  Camera* Make(RenderTargetKind kind, float order, bool targeted = true) {
+    sptr<Camera*> camera = Camera::Create(64, 64, 0);
+    camera->renderTargetKind = kind;
+    camera->renderTarget = targeted ? &target : nullptr;
+    camera->renderOrder = order;
+    made.push_back(camera);
+    return camera.Get();
+  }
+  void TearDown() override {
+    for (auto& camera : made) camera->renderTarget = nullptr;
+    made.clear();
+    test::SceneTest::TearDown();
+  }
+  test::LogCapture log;
+  int target = 0; // stands for a window or texture; never dereferenced by the selection
+  std::vector<sptr<Camera*>> made;
+};
+
+TEST_F(RenderCameraTest, SelectionSkipsUntargetedAndBlitCamerasAndOrdersEachKind) {
+  Camera* w2 = Make(RenderTargetKind::Window, 2);
+  Camera* none = Make(RenderTargetKind::Window, -5, false);
+  Camera* t1 = Make(RenderTargetKind::RenderTexture, 1);
+  Camera* w0 = Make(RenderTargetKind::Window, -1);
+  Camera* blit = Make(RenderTargetKind::Window, -9);
+  Camera* t0 = Make(RenderTargetKind::RenderTexture, 0);
+  RenderCameraLists lists;
+  SelectRenderCameras({w2, none, t1, w0, blit, t0}, blit, lists);
+  EXPECT_EQ(lists.windowCameras, (std::vector<Camera*>{w0, w2}));
+  EXPECT_EQ(lists.textureCameras, (std::vector<Camera*>{t0, t1}));
+  // Camera numbers run over the render textures first.
+  ASSERT_EQ(lists.Count(), 4u);
+  EXPECT_EQ(lists.At(0), t0);
+  EXPECT_EQ(lists.At(2), w0);
+  EXPECT_EQ(lists.At(4), nullptr);
+}
+
+TEST_F(RenderCameraTest, SixteenCamerasRenderTheSeventeenthIsFatal) {
+  std::vector<Camera*> cameras;
+  for (int i = 0; i < 16; ++i) cameras.push_back(Make(i % 3 ? RenderTargetKind::Window : RenderTargetKind::RenderTexture, 0));
+  RenderCameraLists lists;
+  SelectRenderCameras(cameras, nullptr, lists);
+  EXPECT_EQ(lists.Count(), 16u);
+  cameras.push_back(Make(RenderTargetKind::Window, 0));
+  try {
+    SelectRenderCameras(cameras, nullptr, lists);
+    FAIL() << "17 cameras accepted";
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(log.Contains("Maximum render cameras exceeded! Max of 16 per frame (this includes Render Textures)."));
+}
+
+TEST(RenderPassChoice, PassesGroupsAndSpecs) {
+  EXPECT_EQ(ChooseCameraPasses(false, true).first, DirectClear);
+  EXPECT_EQ(ChooseCameraPasses(false, false).first, DirectLoad);
+  EXPECT_EQ(ChooseCameraPasses(false, false).second, DirectSecond);
+  EXPECT_EQ(ChooseCameraPasses(true, true).first, BlitClear);
+  EXPECT_EQ(ChooseCameraPasses(true, false).first, BlitLoad);
+  EXPECT_EQ(ChooseCameraPasses(true, true).second, BlitSecond);
+
+  struct Case {
+    uint8_t mode;
+    uint8_t count;
+    bool first3D, second3D;
+  };
+  for (const Case& c : {Case{0, 2, true, false}, Case{1, 2, false, true}, Case{2, 1, true, false},
+                        Case{3, 1, false, false}, Case{4, 0, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const PassGroups g = GroupsForDrawMode(c.mode);
+    EXPECT_EQ(g.count, c.count);
+    EXPECT_EQ(g.is3D[0], c.first3D);
+    EXPECT_EQ(g.is3D[1], c.second3D);
+  }
+
+  CameraPassSpec specs[6];
+  CameraPassSpecs(1, 0, true, specs); // the depth pre-pass is drawn as the normal mode
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(specs[k].depthOnly);
+    EXPECT_TRUE(specs[k].finalShaderRead);
+    EXPECT_EQ(specs[k].colourLoadOp, k == BlitClear || k == DirectClear ? 1 : 0);
+  }
+  CameraPassSpecs(0, 0, false, specs);
+  EXPECT_TRUE(specs[BlitLoad].finalShaderRead);
+  EXPECT_FALSE(specs[DirectLoad].finalShaderRead);
+}
+
+TEST(RenderPassChoice, DepthPrepassModeWarnsOnceAndRendersAsModeZero) {
+  test::LogCapture log;
+  EXPECT_EQ(EffectiveRenderMode(1), 0);
+  EXPECT_EQ(EffectiveRenderMode(1), 0);
+  EXPECT_EQ(EffectiveRenderMode(2), 2);
+  const std::string& text = log.Text();
+  const std::string warning = "Render mode 1 (depth pre-pass) is not supported";
+  const size_t first = text.find(warning);
+  // Once per process: an earlier test may have triggered it already.
+  EXPECT_TRUE(first == std::string::npos || text.find(warning, first + 1) == std::string::npos);
+}
+
+TEST(Culling, DecisionTable) {
+  struct Case {
+    const char* name;
+    CullInputs in;
+    bool frustumVisible;
+    bool culled;
+    bool frustumAsked;
+  };
+  CullInputs base;
+  base.objectLayers = 1;
+  base.cameraLayers = 3;
+  auto with = [&](auto change) {
+    CullInputs in = base;
+    change(in);
+    return in;
+  };
+  const Case cases[] = {
+      {"visible", base, true, false, true},
+      {"outside the frustum", base, false, true, true},
+      {"no shared layer", with([](CullInputs& i) { i.cameraLayers = 2; }), true, true, false},
+      {"disabled", with([](CullInputs& i) { i.enabled = false; }), true, true, false},
+      {"no mesh", with([](CullInputs& i) { i.hasMesh = false; }), true, true, false},
+      {"empty mesh", with([](CullInputs& i) { i.meshEmpty = true; }), true, true, false},
+      {"culling off", with([](CullInputs& i) { i.cullingOn = false; }), false, false, false},
+      {"zero bounds", with([](CullInputs& i) { i.boundsZero = true; }), false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    EXPECT_EQ(CullDecision(c.in, [&] { asked = true; return c.frustumVisible; }), c.culled);
+    EXPECT_EQ(asked, c.frustumAsked);
+  }
+}
+
+TEST(TransparentOrder, KeysPerModeAndSortOrderFirst) {
+  const Vector3 camera(0, 0, 0);
+  const Vector3 forward(0, 0, -1);
+  EXPECT_FLOAT_EQ(TransparentSortKey(0, {3, 4, 0}, camera, forward), 25);
+  EXPECT_FLOAT_EQ(TransparentSortKey(1, {3, 4, -7}, camera, forward), -7);
+  EXPECT_FLOAT_EQ(TransparentSortKey(2, {3, 4, -7}, camera, forward), -7); // (p - c) . (-forward)
+  EXPECT_FLOAT_EQ(TransparentSortKey(9, {3, 4, -7}, camera, forward), 0);
+
+  // Farther first, then a stable sort by sort order keeps that order within equal orders.
+  int ids[4] = {0, 1, 2, 3};
+  const float keys[4] = {1, 9, 4, 16};
+  const float orders[4] = {0, 0, 1, 0};
+  std::vector<DrawRecord> list;
+  for (int i = 0; i < 4; ++i) {
+    list.emplace_back(&ids[i], false);
+    list.back().sortKey = keys[i];
+  }
+  SortByKeyDescending(list);
+  StableSortByOrder(list, [&](const DrawRecord& d) { return orders[*static_cast<int*>(d.renderable)]; });
+  std::vector<int> got;
+  for (const DrawRecord& d : list) got.push_back(*static_cast<int*>(d.renderable));
+  EXPECT_EQ(got, (std::vector<int>{3, 1, 0, 2}));
+}
+
+TEST(DrawListStorage, GrowsToTheCameraCountAndReservesOnce) {
+  DrawLists lists;
+  lists.Ensure(3, 10000);
+  ASSERT_EQ(lists.opaque.size(), 3u);
+  ASSERT_EQ(lists.transparent.size(), 3u);
+  EXPECT_GE(lists.opaque[2].capacity(), 10000u);
+  lists.Ensure(1, 10000); // never shrinks
+  EXPECT_EQ(lists.opaque.size(), 3u);
+}
+
+} // namespace
+} // namespace zel
