@@ -10,12 +10,14 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Scene.h"
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -111,6 +113,131 @@ std::map<std::string, Scenario> Scenarios() {
                   return false;
                 }};
   s["nocamera"] = {nullptr, [](int frame) { return frame < 10; }};
+  // A mirrored quad stays visible; the face-cull override (front and back) hides it.
+  s["winding"] = {[] {
+                    MakeCamera(blue, 0);
+                    MakeQuad(-1, 0.75f, -5, Colour(red))->transform->SetScale(-1, 1, 1);
+                    MakeQuad(1, 0.75f, -5, Colour(green))->transform->SetScale(-1, -1, 1);
+                  },
+                  [](int frame) {
+                    if (frame == settle) {
+                      Probe("mirrored", Main(), 0.25f, 0.25f);
+                      Probe("twice", Main(), 0.75f, 0.25f);
+                      Graphics::SetFaceCullOverride(VK_CULL_MODE_FRONT_AND_BACK);
+                    }
+                    if (frame < 2 * settle) return true;
+                    Probe("overridden", Main(), 0.25f, 0.25f);
+                    Graphics::SetFaceCullOverride(INT_MAX); // off
+                    return false;
+                  }};
+  // The nearer quad wins in either drawing order.
+  s["depth"] = {[] {
+                  MakeCamera(blue, 0);
+                  MakeQuad(-1, 0, -8, Colour(green), 1.5f);
+                  MakeQuad(-1, 0, -5, Colour(red));
+                  MakeQuad(1, 0, -5, Colour(red));
+                  MakeQuad(1, 0, -8, Colour(green), 1.5f);
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("left", Main(), 0.25f, 0.5f);
+                  Probe("right", Main(), 0.75f, 0.5f);
+                  Probe("leftrim", Main(), 0.09375f, 0.5f); // x = -1.625: only the larger, farther quad
+                  return false;
+                }};
+  s["move"] = {[] {
+                 MakeCamera(blue, 0);
+                 MakeQuad(-1, 0, -5, Colour(red));
+               },
+               [](int frame) {
+                 if (frame == settle) {
+                   Probe("before", Main(), 0.25f, 0.5f);
+                   objects[0]->transform->SetPosition(1, 0, -5);
+                 }
+                 if (frame < 2 * settle) return true;
+                 Probe("left", Main(), 0.25f, 0.5f);
+                 Probe("right", Main(), 0.75f, 0.5f);
+                 return false;
+               }};
+  // The second camera on a window loads what the first drew.
+  s["twocameras"] = {[] {
+                       sptr<Camera*> second = MakeCamera(green, 1);
+                       second->SetRenderLayers(2);
+                       MakeCamera(blue, 0);
+                       MakeQuad(-1, 0.75f, -5, Colour(red));
+                       MakeQuad(1, -0.75f, -5, Colour(green))->renderLayers = 2;
+                     },
+                     [](int frame) {
+                       if (frame < settle) return true;
+                       Probe("topleft", Main(), 0.25f, 0.25f);
+                       Probe("bottomright", Main(), 0.75f, 0.75f);
+                       Probe("topright", Main(), 0.75f, 0.25f);
+                       return false;
+                     }};
+  s["resize"] = {[] {
+                   MakeCamera(blue, 0);
+                   MakeQuad(-1, 0.75f, -5, Colour(red));
+                 },
+                 [](int frame) {
+                   if (frame == 2) Main()->SetSize(200, 150);
+                   if (frame < 4 * settle) return true;
+                   Say("extent " + std::to_string(Main()->extent.width) + " " + std::to_string(Main()->extent.height));
+                   Probe("topleft", Main(), 0.25f, 0.25f);
+                   Probe("bottomright", Main(), 0.75f, 0.75f);
+                   return false;
+                 }};
+  // Each window shows its own camera's clear colour and quad.
+  s["twowindows"] = {[] {
+                       MakeCamera(blue, 0);
+                       MakeQuad(-1, 0.75f, -5, Colour(red));
+                       const int index = Window::Create("second", 160, 120, false);
+                       // Apart from the main window: covered pixels cannot be read back.
+                       vkContext.windows[index]->SetPosition(400, 300);
+                       sptr<Camera*> other = MakeCamera(green, 1);
+                       other->SetRenderTargetWindow(vkContext.windows[index]->windowId);
+                     },
+                     [](int frame) {
+                       if (frame < 2 * settle) return true;
+                       Probe("main", Main(), 0.75f, 0.75f);
+                       Probe("maintopleft", Main(), 0.25f, 0.25f);
+                       Probe("second", vkContext.windows.back(), 0.5f, 0.5f);
+                       return false;
+                     }};
+  // Buffers, meshes and materials made and dropped every frame, 150 frames
+  // twice: the first round grows the memory pools, the second must leave the
+  // memory in use where the first left it.
+  s["churn"] = {[] {
+                  MakeCamera(blue, 0);
+                  MakeQuad(-1, 0.75f, -5, Colour(red));
+                },
+                [](int frame) {
+                  static uint64_t baseline = 0;
+                  static sptr<Object3D*> object;
+                  const int round = 150;
+                  const int secondStart = settle + round + settle;
+                  const bool churning = (frame > settle && frame <= settle + round) ||
+                                        (frame > secondStart && frame <= secondStart + round);
+                  if (churning) {
+                    if (object.Get()) object.Delete();
+                    materials.resize(1);
+                    quad = sptr<Mesh*>();
+                    object = MakeQuad(1, -0.75f, -5, Colour(frame % 2 ? green : red));
+                    objects.resize(1);
+                  }
+                  if (frame == settle + round || frame == secondStart + round) {
+                    object.Delete();
+                    materials.resize(1);
+                    quad = sptr<Mesh*>();
+                  }
+                  if (frame == secondStart) baseline = Graphics::GetVramInUse();
+                  if (frame == secondStart + round + settle) {
+                    Say("vram " + std::to_string(baseline) + " " + std::to_string(Graphics::GetVramInUse()));
+                    Probe("topleft", Main(), 0.25f, 0.25f);
+                    Probe("bottomright", Main(), 0.75f, 0.75f);
+                    return false;
+                  }
+                  return true;
+                }};
   for (auto& entry : s) entry.second.teardown = Release;
   return s;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -62,6 +63,67 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
                               "cam.SetRenderTargetWindow( windowID );";
   ExpectClean(run, {message});
   EXPECT_EQ(run.Count(message), 1u) << run.output;
+}
+
+TEST_F(RenderGpuTest, MirroredQuadsStayVisibleUntilTheFaceCullOverrideHidesThem) {
+  const AppRun run = Run("winding");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "mirrored", red));
+  EXPECT_TRUE(Near(run, "twice", green));
+  EXPECT_TRUE(Near(run, "overridden", blue));
+}
+
+TEST_F(RenderGpuTest, TheNearerQuadWinsInEitherDrawingOrder) {
+  const AppRun run = Run("depth");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "left", red));
+  EXPECT_TRUE(Near(run, "right", red));
+  EXPECT_TRUE(Near(run, "leftrim", green));
+}
+
+TEST_F(RenderGpuTest, AMovedTransformIsDrawnAtItsNewPlace) {
+  const AppRun run = Run("move");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "before", red));
+  EXPECT_TRUE(Near(run, "left", blue));
+  EXPECT_TRUE(Near(run, "right", red));
+}
+
+TEST_F(RenderGpuTest, TheSecondCameraOnAWindowLoadsWhatTheFirstDrew) {
+  const AppRun run = Run("twocameras");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", green));
+  EXPECT_TRUE(Near(run, "topright", blue));
+}
+
+TEST_F(RenderGpuTest, SetSizeRebuildsTheSwapchainAndDrawingFollows) {
+  const AppRun run = Run("resize");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("rebuilt swapchain for window: 0 : 200 x 150")) << run.output;
+  EXPECT_TRUE(run.Has("app: extent 200 150")) << run.output;
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", blue));
+}
+
+TEST_F(RenderGpuTest, TwoWindowsEachShowTheirOwnCamera) {
+  const AppRun run = Run("twowindows");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "main", blue));
+  EXPECT_TRUE(Near(run, "maintopleft", red));
+  EXPECT_TRUE(Near(run, "second", green));
+}
+
+TEST_F(RenderGpuTest, ThreeHundredFramesOfChurnLeaveNoErrorAndNoVramBehind) {
+  const AppRun run = Run("churn");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", blue));
+  const size_t at = run.output.find("app: vram ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  unsigned long long before = 0, after = 0;
+  ASSERT_EQ(std::sscanf(run.output.c_str() + at, "app: vram %llu %llu", &before, &after), 2);
+  EXPECT_EQ(after, before);
 }
 
 } // namespace
