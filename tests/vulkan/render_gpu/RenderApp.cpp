@@ -7,7 +7,9 @@
 #include "Engine/render/Mesh.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/render/VertexStructure.h"
+#include "Engine/core/Zel.h"
 #include "Engine/scene/Camera.h"
+#include "Engine/scene/Light.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Memory.h"
@@ -34,6 +36,7 @@ constexpr int settle = 6;
 std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Material*>> materials;
+std::vector<sptr<Light*>> lights;
 sptr<Mesh*> quad;
 
 Window* Main() { return vkContext.mainWindow; }
@@ -85,6 +88,7 @@ const Vector4 red{1, 0, 0, 1};
 const Vector4 green{0, 1, 0, 1};
 
 void Release() {
+  lights.clear();
   objects.clear();
   materials.clear();
   quad = sptr<Mesh*>();
@@ -203,6 +207,30 @@ std::map<std::string, Scenario> Scenarios() {
                        Probe("second", vkContext.windows.back(), 0.5f, 0.5f);
                        return false;
                      }};
+  // Lit quads: one under a point light in range, one out of its range, one
+  // under a light of another layer.
+  s["lit"] = {[] {
+                Zel::SetLightingEnabled(true);
+                MakeCamera(blue, 0);
+                const sptr<Material*> lit(new Material(GetPipeline("lit")));
+                materials.push_back(lit);
+                MakeQuad(-1, 0.75f, -5, lit);
+                MakeQuad(1, 0.75f, -5, lit);
+                MakeQuad(-1, -0.75f, -5, lit);
+                sptr<Light*> near = Light::Create(0, 1.5f, 1);
+                near->SetPosition(-1, 0.75f, -4.5f);
+                sptr<Light*> other = Light::Create(0, 1.5f, 1);
+                other->SetPosition(-1, -0.75f, -4.5f);
+                other->layerMask = 2;
+                lights = {near, other};
+              },
+              [](int frame) {
+                if (frame < settle) return true;
+                Probe("inrange", Main(), 0.25f, 0.25f);
+                Probe("outofrange", Main(), 0.75f, 0.25f);
+                Probe("otherlayer", Main(), 0.25f, 0.75f);
+                return false;
+              }};
   // Buffers, meshes and materials made and dropped every frame, 150 frames
   // twice: the first round grows the memory pools, the second must leave the
   // memory in use where the first left it.

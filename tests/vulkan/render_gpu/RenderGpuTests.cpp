@@ -114,6 +114,19 @@ TEST_F(RenderGpuTest, TwoWindowsEachShowTheirOwnCamera) {
   EXPECT_TRUE(Near(run, "second", green));
 }
 
+TEST_F(RenderGpuTest, ALightInRangeBrightensAQuadALightOfAnotherLayerDoesNot) {
+  const AppRun run = Run("lit");
+  ExpectClean(run);
+  const auto inRange = run.ProbeValue("inrange");
+  const auto outOfRange = run.ProbeValue("outofrange");
+  const auto otherLayer = run.ProbeValue("otherlayer");
+  ASSERT_TRUE(inRange && outOfRange && otherLayer) << run.output;
+  EXPECT_GT(inRange->r, outOfRange->r + 40);
+  EXPECT_GT(outOfRange->r, 0); // the ambient term
+  EXPECT_NEAR(otherLayer->r, outOfRange->r, 3);
+  EXPECT_NEAR(otherLayer->g, outOfRange->g, 3);
+}
+
 TEST_F(RenderGpuTest, ThreeHundredFramesOfChurnLeaveNoErrorAndNoVramBehind) {
   const AppRun run = Run("churn");
   ExpectClean(run);
