@@ -100,13 +100,23 @@ std::map<std::string, Scenario> Scenarios() {
                        Probe("grid" + std::to_string(i) + "_" + std::to_string(j), Main(), i / 20.0f, j / 20.0f);
                    return false;
                  }};
+  // The default font through the pack loader: its size and atlas levels.
+  s["atlas"] = {[] {
+                  MakeCamera();
+                  sptr<Font*> font = DefaultFont();
+                  if (font == nullptr) return;
+                  Say("heightOfA " + std::to_string(font->heightOfA * 1024));
+                  if (font->atlas != nullptr)
+                    Say("atlas " + std::to_string(font->atlas->width) + "x" + std::to_string(font->atlas->height) +
+                        " levels " + std::to_string(font->atlas->mipLevels));
+                },
+                [](int frame) { return frame < 2; }};
   // Blank and tag-only texts draw nothing and end nothing; SetFont leaves an
   // empty mesh until the next UpdateMesh.
   s["lifecycle"] = {[] {
                       MakeCamera();
                       sptr<Font*> font = DefaultFont();
                       Say(std::string("font ") + (font != nullptr ? "loaded" : "missing"));
-                      Say("heightOfA " + std::to_string(font->heightOfA * 1024));
                       Say(std::string("atlas ") + (font->atlas != nullptr && font->atlas->hasGpuResources ? "ok" : "none"));
 
                       sptr<Object3D*> object = Object3D::Create(-1, 0, -5, "text");

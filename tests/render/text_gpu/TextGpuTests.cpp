@@ -15,8 +15,9 @@ using zel::test::harness::Rgb;
 
 class TextGpuTest : public ::testing::Test {
 protected:
-  AppRun Run(const std::string& scenario) {
-    AppRun run = zel::test::harness::RunEngineApp(ZEL_TEXT_APP, ZEL_TEST_PACK, folder.Path().string(), scenario);
+  AppRun Run(const std::string& scenario, const std::string& extraConfig = "") {
+    AppRun run =
+        zel::test::harness::RunEngineApp(ZEL_TEXT_APP, ZEL_TEST_PACK, folder.Path().string(), scenario, extraConfig);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.Has("app: gave up")) << run.output;
     for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
@@ -59,6 +60,16 @@ TEST_F(TextGpuTest, TextOnA2DObjectDrawsItsGlyphs) {
       }
     }
   EXPECT_GT(red, 0) << run.output;
+}
+
+// Rasterised at 140 pixels ('A' is 102 pixels tall in DejaVuSans); one mip
+// level unless "fontMipmapsEnabled" asks for the chain.
+TEST_F(TextGpuTest, PackFontAtlasAndItsMipLevels) {
+  const AppRun plain = Run("atlas");
+  EXPECT_TRUE(plain.Has("app: heightOfA 102.000000")) << plain.output;
+  EXPECT_TRUE(plain.Has("app: atlas 1024x1024 levels 1")) << plain.output;
+  const AppRun mipmapped = Run("atlas", "fontMipmapsEnabled=1\n");
+  EXPECT_TRUE(mipmapped.Has("app: atlas 1024x1024 levels 11")) << mipmapped.output;
 }
 
 TEST_F(TextGpuTest, ComponentLifeCycle) {
