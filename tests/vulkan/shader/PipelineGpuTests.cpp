@@ -2,6 +2,7 @@
 // builds from the containers the build compiled, the registry's edge cases,
 // a pipeline with gapped set numbers binds its sets, and storage blocks are
 // refused. The test brings up its own device (no window needed).
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/PipelineShaders.h"
@@ -139,9 +140,13 @@ protected:
     }
     ReservePipelineList();
     CreateDefaultPipelines();
+    test::BecomeMainThread();
+    GpuAllocator::Init(); // buffers live in the pooled memory
   }
 
   static void TearDownTestSuite() {
+    FlushPendingBufferOps();
+    GpuAllocator::Shutdown();
     DestroyAllPipelines();
     ClearShaderModules([](VkShaderModule m) { vkDestroyShaderModule(vkContext.device, m, nullptr); });
     vkDestroyRenderPass(vkContext.device, vkContext.windowRenderPasses[0], nullptr);
