@@ -150,7 +150,8 @@ GlyphBitmap CopySlotBitmap(const FT_Bitmap& source) {
     if (levels == 256) {
       std::memcpy(out, row, bitmap.width);
     } else {
-      for (size_t c = 0; c < bitmap.width; ++c) out[c] = static_cast<uint8_t>(row[c] * 255 / (levels - 1));
+      for (size_t c = 0; c < bitmap.width; ++c)
+        out[c] = static_cast<uint8_t>(row[c] * 255 / (levels - 1));
     }
   }
   FT_Bitmap_Done(freeTypeLibrary, &converted);
@@ -189,12 +190,14 @@ AtlasData BuildAtlasData(const uint8_t* bytes, size_t byteCount, float pixelSize
 
   std::vector<GlyphSize> sizes;
   sizes.reserve(bitmaps.size());
-  for (const GlyphBitmap& b : bitmaps) sizes.push_back({b.width, b.height});
+  for (const GlyphBitmap& b : bitmaps)
+    sizes.push_back({b.width, b.height});
   const std::vector<Placement> placements = PackGlyphs(sizes);
 
   auto font = std::make_unique<Font>();
   std::array<Page, pageCount> pages;
-  for (Page& page : pages) page.assign(static_cast<size_t>(pageSide) * pageSide, 0);
+  for (Page& page : pages)
+    page.assign(static_cast<size_t>(pageSide) * pageSide, 0);
   for (uint16_t code = 0; code < bitmaps.size(); ++code) {
     const GlyphBitmap& bitmap = bitmaps[code];
     font->glyphs.emplace(code, MakeGlyph(code, bitmap.width, bitmap.height, placements[code]));

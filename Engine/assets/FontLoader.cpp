@@ -37,8 +37,8 @@ std::unique_ptr<Font> BuildFontAtlas(std::istream& stream, uint32_t& byteCount, 
   // The texture takes the pixel block over.
   data.pixels->ownsData = false;
   const uint8_t linear = textureFilterLinear;
-  data.font->atlas = sptr<Texture*>(new Texture(data.pixels->data, fontatlas::pageSide, fontatlas::pageSide, linear,
-                                                linear, &settings));
+  data.font->atlas = sptr<Texture*>(
+      new Texture(data.pixels->data, fontatlas::pageSide, fontatlas::pageSide, linear, linear, &settings));
   return std::move(data.font);
 }
 

@@ -22,7 +22,8 @@ namespace {
 
 void UpdateAll() {
   auto& list = FontRenderer::Instances();
-  for (size_t i = 0; i < list.size(); ++i) list[i]->Update();
+  for (size_t i = 0; i < list.size(); ++i)
+    list[i]->Update();
 }
 
 const ComponentUpdateRegistration registration(ComponentUpdateSlot::FontRenderer, &UpdateAll);

@@ -53,8 +53,8 @@ public:
   float wrapWidth = std::numeric_limits<float>::max();
   bool colourTags = true;
   sptr<Font*> font;
-  uint8_t horizontal = 0; // 0 left, 1 centre, 2 right
-  uint8_t vertical = 2;   // 0 bottom, 1 centre, 2 top
+  uint8_t horizontal = 0;           // 0 left, 1 centre, 2 right
+  uint8_t vertical = 2;             // 0 bottom, 1 centre, 2 top
   BaseRenderer* renderer = nullptr; // null while detached
 
 private:

@@ -23,7 +23,8 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // lies outside the float range.
 std::optional<float> ComponentValue(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
   text.remove_prefix(i);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   float value = 0.0f;
@@ -48,10 +49,26 @@ std::optional<Vector4> TagColour(const ColorTag& tag) {
 // Vertical offset of a character against the line's baseline, in font units.
 float RaiseOf(char c, float glyphHeight, float maxGlyphHeight) {
   switch (c) {
-  case '\'': case '*': case '^': case '"': case '`': return 0.8f * maxGlyphHeight - glyphHeight;
-  case '~': case '-': case '=': case '+': return 0.4f * maxGlyphHeight - glyphHeight;
-  case 'g': case 'q': case 'p': case 'y': case 'Q': case ',': return -0.3f * glyphHeight;
-  default: return 0.0f;
+  case '\'':
+  case '*':
+  case '^':
+  case '"':
+  case '`':
+    return 0.8f * maxGlyphHeight - glyphHeight;
+  case '~':
+  case '-':
+  case '=':
+  case '+':
+    return 0.4f * maxGlyphHeight - glyphHeight;
+  case 'g':
+  case 'q':
+  case 'p':
+  case 'y':
+  case 'Q':
+  case ',':
+    return -0.3f * glyphHeight;
+  default:
+    return 0.0f;
   }
 }
 
@@ -187,7 +204,8 @@ TextGeometry LayoutText(const std::string& text, const Font& font, float size, b
   g.vertexCount = static_cast<int>(quads * 4);
   g.vertexBytes.reset(new uint8_t[sizeof(FontVertex) * quads * 4]);
   auto* vertices = reinterpret_cast<FontVertex*>(g.vertexBytes.get());
-  for (unsigned i = 0; i < quads * 4; ++i) new (vertices + i) FontVertex();
+  for (unsigned i = 0; i < quads * 4; ++i)
+    new (vertices + i) FontVertex();
   g.indexCount = quads * 6;
   g.indices.reset(new unsigned int[quads * 6]);
 
@@ -205,14 +223,16 @@ TextGeometry LayoutText(const std::string& text, const Font& font, float size, b
     const std::string_view line = lines[i];
     const float lineY = -lineHeight * static_cast<float>(i);
     float width = 0.0f;
-    for (char c : line) width += (c == ' ' ? textBlankAdvance : GlyphOf(font, c).size.x) + textLetterSpacing;
+    for (char c : line)
+      width += (c == ' ' ? textBlankAdvance : GlyphOf(font, c).size.x) + textLetterSpacing;
     const float lineOffset = horizontal == 1 ? -0.5f * width : (horizontal == 2 ? -width : 0.0f);
 
     float x = 0.0f;
     unsigned blanks = 0;
     for (size_t j = 0; j < line.size(); ++j, ++k) {
       if (colourTags) {
-        while (runsReached < coloured.runs.size() && coloured.runs[runsReached].index <= k) ++runsReached;
+        while (runsReached < coloured.runs.size() && coloured.runs[runsReached].index <= k)
+          ++runsReached;
         if (runsReached > 0) colour = coloured.runs[runsReached - 1].colour;
       }
       const char c = line[j];

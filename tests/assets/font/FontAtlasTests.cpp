@@ -41,7 +41,8 @@ TEST(FontAtlasPacking, PlacesGlyphsShelfByShelfAndPageByPage) {
       {"10 wide then 20 wide on one shelf", {{10, 30}, {20, 30}}, {14, 1019, 0}},
       {"zero-size glyphs still advance by the spacing", {{0, 0}, {0, 0}}, {4, 1019, 0}},
       // The first shelf's lowest bottom row is 1019 - 40 + 1 = 980: the next shelf's top is 974.
-      {"a full shelf starts the next at x = 4, 6 rows below its lowest glyph", {{10, 10}, {990, 40}, {30, 5}},
+      {"a full shelf starts the next at x = 4, 6 rows below its lowest glyph",
+       {{10, 10}, {990, 40}, {30, 5}},
        {4, 974, 0}},
       {"a glyph too tall for the rest of the page opens the next page", {{100, 600}, {1000, 600}}, {4, 1019, 1}},
       {"and then the third", {{1000, 1000}, {1000, 1000}, {1000, 1000}}, {4, 1019, 2}},
@@ -92,7 +93,8 @@ TEST(FontAtlasPacking, GlyphRecordsCornersSizeAndPage) {
 
 TEST(FontAtlasPacking, PagesBecomeRedBlueAndGreenUpright) {
   std::array<fontatlas::Page, fontatlas::pageCount> pages;
-  for (auto& page : pages) page.assign(1024 * 1024, 0);
+  for (auto& page : pages)
+    page.assign(1024 * 1024, 0);
   // Two rows: the top row 10 20, the bottom row 30 40.
   fontatlas::GlyphBitmap bitmap{2, 2, {10, 20, 30, 40}};
   fontatlas::CopyIntoPage(bitmap, {0, 1019, 0}, pages[0]);
@@ -168,7 +170,8 @@ TEST(FontAtlasBuild, EngineFontFitsThreePagesAtTheLoaderSize) {
     const int top = static_cast<int>((1.0f - glyph.uv[0].y) * 1024 + 0.5f);
     const int bottom = static_cast<int>((1.0f - glyph.uv[2].y) * 1024 + 0.5f);
     for (int y = bottom; y <= top; ++y)
-      for (int x = x0; x < x1; ++x) inside[glyph.page * 1024 * 1024 + y * 1024 + x] = 1;
+      for (int x = x0; x < x1; ++x)
+        inside[glyph.page * 1024 * 1024 + y * 1024 + x] = 1;
   }
   size_t covered = 0;
   size_t strays = 0;

@@ -44,7 +44,7 @@ TEST(ColorTags, ParserAndColourPass) {
       {"<c(1,0,0", "<c(1,0,0", {{0, red}}}, // incomplete: stays, still colours
       {"<c(1,0,0<c(0,1,0)>x", "<c(1,0,0x", {{0, red}, {8, Linear(0, 1, 0)}}},
       {"<c(a,0,0)>x", "x", {}},
-      {"<c(1e39,0,0)>x", "x", {}}, // out of float range: removed, no colour
+      {"<c(1e39,0,0)>x", "x", {}},                          // out of float range: removed, no colour
       {"<c(2, 0.5, +0)>x", "x", {{0, Linear(2, 0.5f, 0)}}}, // not clamped
       {"a\n\n<c(0,0,1)>b", "a\n\nb", {{3, Linear(0, 0, 1)}}},
       {"<c(1,0,0)>a<c(0,1,0)>b<c(0,0,1)>", "ab", {{0, red}, {1, Linear(0, 1, 0)}, {2, Linear(0, 0, 1)}}},
@@ -102,7 +102,8 @@ protected:
     Glyph g;
     g.size = {w, h};
     g.page = page;
-    for (int i = 0; i < 4; ++i) g.uv[i] = {0.1f * i + w, 0.2f * i + h};
+    for (int i = 0; i < 4; ++i)
+      g.uv[i] = {0.1f * i + w, 0.2f * i + h};
     font.glyphs[static_cast<uint16_t>(c)] = g;
   }
   TextGeometry Layout(const std::string& text, uint8_t horizontal = 0, uint8_t vertical = 2, bool tags = true) {
@@ -135,7 +136,8 @@ TEST_F(TextLayout, QuadsCornersAndIndices) {
   ASSERT_EQ(g.vertexCount, 8);
   ASSERT_EQ(g.indexCount, 12u);
   const unsigned want[12] = {2, 1, 0, 3, 1, 2, 6, 5, 4, 7, 5, 6};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(g.indices[i], want[i]) << i;
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(g.indices[i], want[i]) << i;
   // Top alignment subtracts 0.5.
   const float v = 0.5f;
   EXPECT_FLOAT_EQ(Vertex(g, 0, 0).position.x, 0.0f);
@@ -197,7 +199,8 @@ TEST_F(TextLayout, ColourTagsColourWhatFollows) {
   const TextGeometry hi = Layout("<c(1, 0, 0)>Hi");
   ASSERT_EQ(hi.vertexCount, 8);
   ASSERT_EQ(hi.indexCount, 12u);
-  for (int i = 0; i < 8; ++i) ExpectColour(hi.Vertices()[i].colour, {1, 0, 0, 1});
+  for (int i = 0; i < 8; ++i)
+    ExpectColour(hi.Vertices()[i].colour, {1, 0, 0, 1});
   const TextGeometry ab = Layout("a <c(0,1,0,0.25)>b");
   ExpectColour(Vertex(ab, 0, 0).colour, {1, 1, 1, 1});
   ExpectColour(Vertex(ab, 1, 0).colour, Linear(0, 1, 0, 0.25f));

@@ -113,59 +113,60 @@ std::map<std::string, Scenario> Scenarios() {
                 [](int frame) { return frame < 2; }};
   // Blank and tag-only texts draw nothing and end nothing; SetFont leaves an
   // empty mesh until the next UpdateMesh.
-  s["lifecycle"] = {[] {
-                      MakeCamera();
-                      sptr<Font*> font = DefaultFont();
-                      Say(std::string("font ") + (font != nullptr ? "loaded" : "missing"));
-                      Say(std::string("atlas ") + (font->atlas != nullptr && font->atlas->hasGpuResources ? "ok" : "none"));
+  s["lifecycle"] = {
+      [] {
+        MakeCamera();
+        sptr<Font*> font = DefaultFont();
+        Say(std::string("font ") + (font != nullptr ? "loaded" : "missing"));
+        Say(std::string("atlas ") + (font->atlas != nullptr && font->atlas->hasGpuResources ? "ok" : "none"));
 
-                      sptr<Object3D*> object = Object3D::Create(-1, 0, -5, "text");
-                      objects.push_back(object);
-                      Say(Count("components before", object->GetComponentCount()));
-                      sptr<FontRenderer*> text = object->AddComponent<FontRenderer>();
-                      Say(Count("components after", object->GetComponentCount()));
-                      Say(Count("renderers3d", object->GetRendererCount()));
-                      Say(std::string("default font ") + (text->font == font ? "taken" : "not taken"));
-                      Say(std::string("material ") + text->renderer->GetMaterial()->GetName());
-                      for (const char* blank : {" ", "\n \n", "<c(1,0,0)>"}) {
-                        text->text = blank;
-                        text->UpdateMesh();
-                        Say(Count("blank vertices", text->renderer->GetMesh()->GetVertexCount()));
-                      }
-                      text->text = "ab";
-                      text->UpdateMesh();
-                      Say(Count("ab vertices", text->renderer->GetMesh()->GetVertexCount()));
-                      Mesh* before = text->renderer->GetMesh().Get();
-                      text->SetFont(font);
-                      Say(std::string("setfont mesh ") + (text->renderer->GetMesh().Get() != before ? "new" : "same") +
-                          " " + std::to_string(text->renderer->GetMesh()->GetVertexCount()));
-                      text->UpdateMesh();
-                      Say(Count("updated vertices", text->renderer->GetMesh()->GetVertexCount()));
+        sptr<Object3D*> object = Object3D::Create(-1, 0, -5, "text");
+        objects.push_back(object);
+        Say(Count("components before", object->GetComponentCount()));
+        sptr<FontRenderer*> text = object->AddComponent<FontRenderer>();
+        Say(Count("components after", object->GetComponentCount()));
+        Say(Count("renderers3d", object->GetRendererCount()));
+        Say(std::string("default font ") + (text->font == font ? "taken" : "not taken"));
+        Say(std::string("material ") + text->renderer->GetMaterial()->GetName());
+        for (const char* blank : {" ", "\n \n", "<c(1,0,0)>"}) {
+          text->text = blank;
+          text->UpdateMesh();
+          Say(Count("blank vertices", text->renderer->GetMesh()->GetVertexCount()));
+        }
+        text->text = "ab";
+        text->UpdateMesh();
+        Say(Count("ab vertices", text->renderer->GetMesh()->GetVertexCount()));
+        Mesh* before = text->renderer->GetMesh().Get();
+        text->SetFont(font);
+        Say(std::string("setfont mesh ") + (text->renderer->GetMesh().Get() != before ? "new" : "same") + " " +
+            std::to_string(text->renderer->GetMesh()->GetVertexCount()));
+        text->UpdateMesh();
+        Say(Count("updated vertices", text->renderer->GetMesh()->GetVertexCount()));
 
-                      // Held, so that the new material cannot take the old one's address.
-                      sptr<Material*> firstMaterial = text->renderer->GetMaterial();
-                      text->OnDetach();
-                      Say(Count("detached renderers3d", object->GetRendererCount()));
-                      Say(std::string("detached renderer ") + (text->renderer == nullptr ? "null" : "kept"));
-                      text->OnAttach(object->transform);
-                      Say(Count("reattached renderers3d", object->GetRendererCount()));
-                      Say(std::string("reattached material ") +
-                          (text->renderer->GetMaterial() != firstMaterial ? "new" : "same"));
-                      object->RemoveComponent(static_cast<Component*>(text.Get()));
-                      Say(Count("removed components", object->GetComponentCount()));
+        // Held, so that the new material cannot take the old one's address.
+        sptr<Material*> firstMaterial = text->renderer->GetMaterial();
+        text->OnDetach();
+        Say(Count("detached renderers3d", object->GetRendererCount()));
+        Say(std::string("detached renderer ") + (text->renderer == nullptr ? "null" : "kept"));
+        text->OnAttach(object->transform);
+        Say(Count("reattached renderers3d", object->GetRendererCount()));
+        Say(std::string("reattached material ") + (text->renderer->GetMaterial() != firstMaterial ? "new" : "same"));
+        object->RemoveComponent(static_cast<Component*>(text.Get()));
+        Say(Count("removed components", object->GetComponentCount()));
 
-                      sptr<Object2D*> flat(new Object2D("flat"));
-                      cameras[0]->GetCanvas()->AddChild(flat);
-                      objects2D.push_back(flat);
-                      sptr<FontRenderer*> flatText = flat->AddComponent<FontRenderer>();
-                      Say(Count("renderers2d", flat->GetRendererCount()));
-                      FontRenderer fresh;
-                      Say("fresh " + std::to_string(fresh.size) + " " + std::to_string(fresh.colourTags) + " " +
-                          std::to_string(fresh.horizontal) + " " + std::to_string(fresh.vertical) + " " +
-                          (fresh.font == nullptr && fresh.renderer == nullptr ? "empty" : "set"));
-                    },
-                    [](int frame) { return frame < settle; }};
-  for (auto& entry : s) entry.second.teardown = Release;
+        sptr<Object2D*> flat(new Object2D("flat"));
+        cameras[0]->GetCanvas()->AddChild(flat);
+        objects2D.push_back(flat);
+        sptr<FontRenderer*> flatText = flat->AddComponent<FontRenderer>();
+        Say(Count("renderers2d", flat->GetRendererCount()));
+        FontRenderer fresh;
+        Say("fresh " + std::to_string(fresh.size) + " " + std::to_string(fresh.colourTags) + " " +
+            std::to_string(fresh.horizontal) + " " + std::to_string(fresh.vertical) + " " +
+            (fresh.font == nullptr && fresh.renderer == nullptr ? "empty" : "set"));
+      },
+      [](int frame) { return frame < settle; }};
+  for (auto& entry : s)
+    entry.second.teardown = Release;
   return s;
 }
 

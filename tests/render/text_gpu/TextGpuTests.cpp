@@ -20,7 +20,8 @@ protected:
         zel::test::harness::RunEngineApp(ZEL_TEXT_APP, ZEL_TEST_PACK, folder.Path().string(), scenario, extraConfig);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.Has("app: gave up")) << run.output;
-    for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
+    for (const std::string& line : run.UnexpectedErrors())
+      ADD_FAILURE() << "unexpected: " << line;
     return run;
   }
   zel::test::TempFolder folder;
@@ -74,13 +75,12 @@ TEST_F(TextGpuTest, PackFontAtlasAndItsMipLevels) {
 
 TEST_F(TextGpuTest, ComponentLifeCycle) {
   const AppRun run = Run("lifecycle");
-  for (const char* line : {"app: font loaded", "app: atlas ok", "app: components before 0", "app: components after 2",
-                           "app: renderers3d 1", "app: default font taken", "app: material unnamed",
-                           "app: ab vertices 8", "app: setfont mesh new 0", "app: updated vertices 8",
-                           "app: detached renderers3d 0", "app: detached renderer null", "app: reattached renderers3d 1",
-                           "app: reattached material new",
-                           "app: removed components 0", "app: renderers2d 1",
-                           "app: fresh 1.000000 1 0 2 empty"})
+  for (const char* line :
+       {"app: font loaded", "app: atlas ok", "app: components before 0", "app: components after 2",
+        "app: renderers3d 1", "app: default font taken", "app: material unnamed", "app: ab vertices 8",
+        "app: setfont mesh new 0", "app: updated vertices 8", "app: detached renderers3d 0",
+        "app: detached renderer null", "app: reattached renderers3d 1", "app: reattached material new",
+        "app: removed components 0", "app: renderers2d 1", "app: fresh 1.000000 1 0 2 empty"})
     EXPECT_TRUE(run.Has(line)) << line << "\n" << run.output;
   EXPECT_EQ(run.Count("app: blank vertices 1"), 3u) << run.output;
 }
