@@ -160,6 +160,8 @@ void FlushPendingBufferOps() {
   }
   ResolveHeldDescriptorWrites();
   DeleteRetiredBufferRecords();
+  // Every write was copied into the staging image: the arena's bytes are free for the next frame.
+  frameScratch.Rewind();
 }
 
 namespace Graphics {

@@ -93,8 +93,8 @@ struct PendingBufferOp {
   bool mustFreeData = false;
 };
 
-// Bump arena of the frame's written bytes: memory lives until the per-frame
-// flush rewinds it after the staging submit. Beyond its capacity (and before
+// Bump arena of the frame's written bytes: memory lives until the buffer
+// flush has staged every queued write, which rewinds it. Beyond its capacity (and before
 // the pools exist) each write gets its own heap block.
 struct FrameScratchArena {
   std::unique_ptr<uint8_t[]> base;

@@ -85,6 +85,26 @@ TEST_F(BufferStates, ARecordWithoutVkBufferHasNoGpuSide) {
   EXPECT_EQ(PendingBufferOpCount(), 0u);
 }
 
+TEST_F(BufferStates, WritesUseTheFrameArenaUntilTheFlushStagedThem) {
+  ASSERT_EQ(frameScratch.capacity, 16777216u);
+  vk::Buffer buffer;
+  Graphics::CreateBuffer(64, buffer, BufferType::UniformHost);
+  const uint8_t bytes[64] = {9};
+  Graphics::BufferData(buffer, 0, 64, bytes);
+  EXPECT_EQ(frameScratch.used, 64u);
+  frameScratch.Rewind(); // refused: a queued write still points into the arena
+  EXPECT_EQ(frameScratch.used, 64u);
+  bool mustFree = false;
+  frameScratch.used = frameScratch.capacity - 10;
+  uint8_t* own = frameScratch.Alloc(10, mustFree); // not strictly below the capacity: a heap block
+  EXPECT_TRUE(mustFree);
+  delete[] own;
+  frameScratch.used = 64;
+  FlushPendingBufferOps();
+  EXPECT_EQ(frameScratch.used, 0u);
+  Graphics::FreeBuffer(buffer);
+}
+
 // A uniform-buffer write bound to a record, as a material or transform queues it.
 DeferredDescriptorWrite BoundWrite(const vk::Buffer& buffer, VkDescriptorSet set, VkDescriptorBufferInfo& info) {
   DeferredDescriptorWrite request;
