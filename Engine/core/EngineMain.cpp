@@ -16,6 +16,7 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Platform.h"
+#include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/MeshDefaults.h"
 #include "Engine/scene/Canvas.h"
@@ -130,6 +131,7 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   PushCheckpoint(CheckpointId::Material_Init);
   Material_Init();
   PushCheckpoint(CheckpointId::Blitting_Init);
+  Blitting::Init(1, 0, 0);
   PushCheckpoint(CheckpointId::VkRender_Init);
   VkRender_Init();
   PushCheckpoint(CheckpointId::Debug_Init);

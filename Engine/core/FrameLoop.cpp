@@ -12,6 +12,7 @@
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/render/Blitting.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
@@ -109,7 +110,7 @@ void EngineMain::FrameLoop(bool* stop) {
     PushCheckpoint(CheckpointId::flPostFrameTransform3D);
     EngineMain::PostFrameTransformUpdate();
     PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
-    // Blitting's frame update joins here.
+    if (vkContext.device) Blitting::FrameUpdate();
     PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
     if (vkContext.device) {
       // Render preparation ends with the swapchain-rebuild queue and the per-frame flush.

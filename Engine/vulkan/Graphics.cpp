@@ -7,6 +7,7 @@
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
+#include "Engine/render/Blitting.h"
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Messages.h"
@@ -93,6 +94,7 @@ void Graphics_Shutdown() {
   DestroyAllPipelines();
   ShaderModules_Shutdown();
   MiscBuffer_Shutdown();
+  Blitting::Shutdown();
   Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();

@@ -2,6 +2,7 @@
 // present and the per-frame flush (see Render.h).
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
+#include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
 #include "Engine/render/Renderable.h"
@@ -60,6 +61,8 @@ struct PresentEntry {
   uint32_t acquireSemaphore = 0; // index of the image-available semaphore its acquisition signalled
 };
 std::vector<PresentEntry> presentList;
+// The ZEL_BLIT set of the blit quad being drawn (null outside the blit pass).
+VkDescriptorSet currentBlitSet = VK_NULL_HANDLE;
 int32_t renderTextureSubmissions = 0;
 
 VkCommandBuffer Commands() { return vkContext.renderCommandBuffer; }
@@ -152,6 +155,8 @@ bool BindSets(Pipeline* p, Material* m, IRenderable* r, bool ownLightingSet) {
   if (miscSlot != absent) sets[miscSlot] = p->descriptorSets[miscSlot];
   const uint8_t lightingSlot = p->LightingBinding().setSlot;
   if (lightingSlot != absent) sets[lightingSlot] = ownLightingSet ? r->lightingSet : p->descriptorSets[lightingSlot];
+  const uint8_t blitSlot = p->BlitBinding().setSlot;
+  if (blitSlot != absent) sets[blitSlot] = currentBlitSet;
   for (uint8_t k = 0; k < count; ++k)
     if (sets[k] == VK_NULL_HANDLE) return false;
   p->BindDescriptorSets(Commands(), sets, offsetCount, offsets);
@@ -312,11 +317,14 @@ void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* 
 
 void RenderPrep(std::vector<Camera*>& cameras) {
   *GetRenderStats() = RenderStats{};
-  SelectRenderCameras(cameras, nullptr, cameraLists);
+  Camera* blitCamera = blitModule.camera.Get();
+  SelectRenderCameras(cameras, blitCamera, cameraLists);
 
   FrameData& fd = frameData;
   if (!fd.cameraData.empty()) {
     const uint32_t stride = fd.camera.stride;
+    if (blitModule.instance && blitCamera)
+      std::memcpy(fd.cameraData.data() + fd.camera.size - stride, &blitCamera->uiGpuBlock, sizeof(CameraGpuBlock));
     uint32_t offset = 0;
     for (size_t i = 0; i < cameraLists.Count(); ++i) {
       Camera* camera = cameraLists.At(i);
@@ -348,15 +356,72 @@ void RenderPrep(std::vector<Camera*>& cameras) {
 
 // ---- camera passes -----------------------------------------------------------
 
-void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
+namespace {
+// The blit pass: the current image, through pass 0's material, onto the window.
+void DrawBlitQuad(Window* window, Camera* camera) {
   VkCommandBuffer cmd = Commands();
+  Blitting* blitting = blitModule.instance;
+  BlitImage* image = blitting->GetCurrentImage();
+  BlitPass& pass = BlitChainOf(camera).Get(0);
+  CameraBlitTarget& target = BlitTargetOf(camera);
   const VkExtent2D extent = window->extent;
-  const VkFramebuffer framebuffer = window->framebuffers[window->imageIndex];
-  // Flipped vertically, so +y is up as in the render-texture path.
   const VkViewport viewport{0, static_cast<float>(extent.height), static_cast<float>(extent.width),
                             -static_cast<float>(extent.height), 0, 1};
   const VkRect2D area{{0, 0}, extent};
-  const bool flip = true;
+  vkCmdSetViewport(cmd, 0, 1, &viewport);
+  vkCmdSetScissor(cmd, 0, 1, &area);
+  const Vector4 clear = blitModule.camera->clearColor;
+  VkClearValue clears[2] = {};
+  clears[0].color = {{clear.x, clear.y, clear.z, clear.w}};
+  clears[1].depthStencil = {0, 0};
+  VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
+  begin.renderPass = vkContext.windowRenderPasses[0];
+  begin.framebuffer = window->framebuffers[window->imageIndex];
+  begin.renderArea = area;
+  begin.clearValueCount = 2;
+  begin.pClearValues = clears;
+  FrameData& fd = frameData;
+  const uint32_t savedOffset = fd.currentCameraOffset;
+  fd.currentCameraOffset = fd.camera.size - fd.camera.stride;
+  vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
+  image->quadRenderer->material = pass.material;
+  currentBlitSet = blitting->currentIsA ? pass.setA : pass.setB;
+  Draw(image->quadRenderer.Get(), true, false);
+  currentBlitSet = VK_NULL_HANDLE;
+  cache.material = nullptr;
+  vkCmdEndRenderPass(cmd);
+  fd.currentCameraOffset = savedOffset;
+  target.passCounter += 1;
+}
+
+// True when the camera renders through the blit images this frame.
+bool UsesBlit(Camera* camera) {
+  const BlitChain* chain = FindBlitChain(camera);
+  if (chain == nullptr || chain->CountEnabled() == 0) return false;
+  const Blitting* blitting = blitModule.instance;
+  // A chain whose pass 0 was unsuitable has no sets: the camera renders straight.
+  return blitting && blitting->ImagesMade() && chain->passes[0].HasSets() &&
+         camera->renderTargetKind == RenderTargetKind::Window && BlitTargetOf(camera).framebufferA != VK_NULL_HANDLE;
+}
+} // namespace
+
+void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
+  VkCommandBuffer cmd = Commands();
+  VkExtent2D extent = window->extent;
+  VkFramebuffer framebuffer = window->framebuffers[window->imageIndex];
+  if (blit) {
+    framebuffer = BlitTargetOf(camera).GetFramebuffer();
+    extent = {static_cast<uint32_t>(camera->resolution.x), static_cast<uint32_t>(camera->resolution.y)};
+    BlitTargetOf(camera).passCounter = 0;
+    // The blit passes start (load) and end in the shader-read layout.
+    blitModule.instance->TransitionToShaderRead(true);
+  }
+  // Window images are flipped vertically so +y is up. The blit image is not:
+  // the blit quad samples it with v = 0 at the bottom, which flips it once.
+  const bool flip = !blit;
+  const float h = static_cast<float>(extent.height);
+  const VkViewport viewport{0, flip ? h : 0, static_cast<float>(extent.width), flip ? -h : h, 0, 1};
+  const VkRect2D area{{0, 0}, extent};
 
   FrameData& fd = frameData;
   const Vector4 clear = camera->clearColor.ToLinearColor();
@@ -386,6 +451,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     }
     vkCmdEndRenderPass(cmd);
   }
+  if (blit) DrawBlitQuad(window, camera);
 }
 
 // ---- per-window render and present --------------------------------------------
@@ -450,7 +516,12 @@ void Render() {
     }
     const bool first = entry->camerasDrawn == 0;
     EffectiveRenderMode(camera->renderMode);
-    RenderCamera(w, camera, first, static_cast<int>(index), false);
+    const bool blit = UsesBlit(camera);
+    if (blit) {
+      blitModule.instance->Swap();
+      blitModule.instance->SetSourceCamera(camera);
+    }
+    RenderCamera(w, camera, first, static_cast<int>(index), blit);
     entry->camerasDrawn += 1;
   }
 

@@ -3,6 +3,7 @@
 // quarters are at x = +-1, y = +-0.75), lets it render unchanged for a few
 // presented frames and reports probes of the window's pixels.
 #include "Engine/core/Sptr.h"
+#include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
 #include "Engine/render/Renderer3D.h"
@@ -207,6 +208,22 @@ std::map<std::string, Scenario> Scenarios() {
                        Probe("second", vkContext.windows.back(), 0.5f, 0.5f);
                        return false;
                      }};
+  // A camera with a default blit pass shows its scene through the blit images.
+  s["blit"] = {[] {
+                 sptr<Camera*> camera = MakeCamera(blue, 0);
+                 MakeQuad(-1, 0.75f, -5, Colour(red));
+                 BlitChainOf(camera.Get()).Add(sptr<Material*>());
+               },
+               [](int frame) {
+                 if (frame < settle) return true;
+                 Probe("topleft", Main(), 0.25f, 0.25f);
+                 Probe("bottomright", Main(), 0.75f, 0.75f);
+                 Probe("bottomleft", Main(), 0.25f, 0.75f);
+                 Probe("topright", Main(), 0.75f, 0.25f);
+                 Say("blit images " + std::to_string(blitModule.imageWidth) + " " +
+                     std::to_string(blitModule.imageHeight));
+                 return false;
+               }};
   // Lit quads: one under a point light in range, one out of its range, one
   // under a light of another layer.
   s["lit"] = {[] {

@@ -127,6 +127,16 @@ TEST_F(RenderGpuTest, ALightInRangeBrightensAQuadALightOfAnotherLayerDoesNot) {
   EXPECT_NEAR(otherLayer->g, outOfRange->g, 3);
 }
 
+TEST_F(RenderGpuTest, ACameraWithABlitPassShowsItsSceneThroughTheBlitImages) {
+  const AppRun run = Run("blit");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("app: blit images 321 241")) << run.output; // the camera's 320 x 240, plus one
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", blue));
+  EXPECT_TRUE(Near(run, "bottomleft", blue));
+  EXPECT_TRUE(Near(run, "topright", blue));
+}
+
 TEST_F(RenderGpuTest, ThreeHundredFramesOfChurnLeaveNoErrorAndNoVramBehind) {
   const AppRun run = Run("churn");
   ExpectClean(run);
