@@ -8,6 +8,8 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
 #include "Engine/render/Blitting.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/MeshDefaults.h"
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Messages.h"
@@ -89,12 +91,14 @@ void Graphics_Shutdown() {
   // blitting, materials, physics; then the deferred destruction, the pending
   // buffer operations, the descriptor queues and the GPU allocator. Those of
   // modules not yet in the engine join in their place.
+  Mesh_Shutdown();
   Texture_Shutdown();
   ShutdownUniformSlotPools();
   DestroyAllPipelines();
   ShaderModules_Shutdown();
   MiscBuffer_Shutdown();
   Blitting::Shutdown();
+  Material_Shutdown();
   Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();
