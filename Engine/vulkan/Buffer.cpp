@@ -172,10 +172,10 @@ void CreateBuffer(uint32_t size, vk::Buffer* buffer, BufferType type) {
   if (size == 0) FatalError(messages::bufferSizeZero);
   vk::BufferRecord& record = *buffer->GetRecord();
   if (!record.IsNull()) FatalError(messages::bufferAlreadyCreated);
-  if (record.buffer == VK_NULL_HANDLE) {
+  if (record.buffer == VK_NULL_HANDLE && record.pendingOps == 0) {
     Create(size, record, type);
   } else {
-    // Freed earlier this frame: the flush releases the old buffer first.
+    // Freed earlier this frame: the flush releases the old buffer (if any) first.
     Push(&record, {.kind = PendingBufferOp::Create, .bufferType = type, .size = size});
     record.AddPendingOps(1);
   }

@@ -83,6 +83,19 @@ TEST_F(BufferStates, ARecordWithoutVkBufferHasNoGpuSide) {
   vk::Buffer never; // a record nothing names goes at once
   never.Reset();
   EXPECT_EQ(PendingBufferOpCount(), 0u);
+
+  // Failed, freed and made again in one frame: the queued free must not take the new buffer.
+  vk::Buffer again;
+  device->failBuffers = true;
+  Graphics::CreateBuffer(64, again, BufferType::UniformHost);
+  device->failBuffers = false;
+  Graphics::FreeBuffer(again);
+  Graphics::CreateBuffer(64, again, BufferType::UniformHost);
+  FlushPendingBufferOps();
+  EXPECT_NE(again.GetRecord()->buffer, VK_NULL_HANDLE);
+  EXPECT_TRUE(device->liveBuffers.count(again.GetRecord()->buffer));
+  Graphics::FreeBuffer(again);
+
 }
 
 TEST_F(BufferStates, WritesUseTheFrameArenaUntilTheFlushStagedThem) {
