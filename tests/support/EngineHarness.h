@@ -40,6 +40,8 @@ struct Scenario {
 void Say(const std::string& text);
 // The pixel at fractions (fx, fy) of the window (from its top-left corner).
 std::optional<Rgb> ReadPixel(Window* window, float fx, float fy);
+// The largest difference of the green channel within the 5 x 5 block at (fx, fy); -1 when unreadable.
+int ReadSpread(Window* window, float fx, float fy);
 // Reads the pixel and reports it as a probe line.
 void Probe(const std::string& name, Window* window, float fx, float fy);
 // Starts the engine with the scenario named by argv[1]; returns Start's result.

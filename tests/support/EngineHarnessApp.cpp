@@ -15,7 +15,9 @@
 extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace zel::test::harness {
 
@@ -55,32 +57,54 @@ void Say(const std::string& text) {
   std::fflush(stdout);
 }
 
-std::optional<Rgb> ReadPixel(Window* window, float fx, float fy) {
-  if (window == nullptr || window->handle == nullptr) return std::nullopt;
+namespace {
+// The 5 x 5 block around (fx, fy), row by row; empty when unreadable.
+std::vector<Rgb> ReadBlock(Window* window, float fx, float fy) {
+  std::vector<Rgb> block;
+  if (window == nullptr || window->handle == nullptr) return block;
   Display* display = glfwGetX11Display();
   const ::Window native = glfwGetX11Window(window->handle);
   int width = 0, height = 0;
   glfwGetFramebufferSize(window->handle, &width, &height);
-  if (display == nullptr || width <= 0 || height <= 0) return std::nullopt;
+  if (display == nullptr || width <= 0 || height <= 0) return block;
   XImage* image = XGetImage(display, native, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                             AllPlanes, ZPixmap);
-  if (image == nullptr) return std::nullopt;
+  if (image == nullptr) return block;
   const int cx = static_cast<int>(fx * static_cast<float>(width));
   const int cy = static_cast<int>(fy * static_cast<float>(height));
-  Rgb sum;
-  int n = 0;
   for (int y = cy - 2; y <= cy + 2; ++y)
     for (int x = cx - 2; x <= cx + 2; ++x) {
       if (x < 0 || y < 0 || x >= width || y >= height) continue;
       const unsigned long p = XGetPixel(image, x, y);
-      sum.r += Channel(p, image->red_mask);
-      sum.g += Channel(p, image->green_mask);
-      sum.b += Channel(p, image->blue_mask);
-      ++n;
+      block.push_back({Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)});
     }
   XDestroyImage(image);
-  if (n == 0) return std::nullopt;
+  return block;
+}
+} // namespace
+
+std::optional<Rgb> ReadPixel(Window* window, float fx, float fy) {
+  const std::vector<Rgb> block = ReadBlock(window, fx, fy);
+  if (block.empty()) return std::nullopt;
+  Rgb sum;
+  for (const Rgb& p : block) {
+    sum.r += p.r;
+    sum.g += p.g;
+    sum.b += p.b;
+  }
+  const int n = static_cast<int>(block.size());
   return Rgb{sum.r / n, sum.g / n, sum.b / n};
+}
+
+int ReadSpread(Window* window, float fx, float fy) {
+  const std::vector<Rgb> block = ReadBlock(window, fx, fy);
+  if (block.empty()) return -1;
+  int low = 255, high = 0;
+  for (const Rgb& p : block) {
+    low = std::min(low, p.g);
+    high = std::max(high, p.g);
+  }
+  return high - low;
 }
 
 void Probe(const std::string& name, Window* window, float fx, float fy) {

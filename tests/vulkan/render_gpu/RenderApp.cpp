@@ -2,6 +2,7 @@
 // of quads seen by an orthographic camera (4 x 3 units, so the window's
 // quarters are at x = +-1, y = +-0.75), lets it render unchanged for a few
 // presented frames and reports probes of the window's pixels.
+#include "Engine/assets/Texture.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
@@ -38,6 +39,7 @@ std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<Light*>> lights;
+sptr<Texture*> texture;
 sptr<Mesh*> quad;
 
 Window* Main() { return vkContext.mainWindow; }
@@ -89,6 +91,7 @@ const Vector4 red{1, 0, 0, 1};
 const Vector4 green{0, 1, 0, 1};
 
 void Release() {
+  texture = sptr<Texture*>();
   lights.clear();
   objects.clear();
   materials.clear();
@@ -224,6 +227,40 @@ std::map<std::string, Scenario> Scenarios() {
                      std::to_string(blitModule.imageHeight));
                  return false;
                }};
+  // Half-transparent red over the blue clear colour, blended in linear space.
+  s["blend"] = {[] {
+                  MakeCamera(blue, 0);
+                  MakeQuad(-1, 0.75f, -5, Colour({1, 0, 0, 0.5f}, "unlit color transparent"));
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("blended", Main(), 0.25f, 0.25f);
+                  return false;
+                }};
+  // A one-pixel black and white checker of 256 x 256 shown at 80 x 80 pixels
+  // is sampled from its mipmaps: an even grey.
+  s["mipmaps"] = {[] {
+                    MakeCamera(blue, 0);
+                    const int size = 256;
+                    auto* pixels = new uint8_t[size * size * 4];
+                    for (int y = 0; y < size; ++y)
+                      for (int x = 0; x < size; ++x) {
+                        uint8_t* p = pixels + (y * size + x) * 4;
+                        p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0;
+                        p[3] = 255;
+                      }
+                    texture = sptr<Texture*>(new Texture(pixels, size, size, textureFilterLinear, textureFilterLinear, nullptr));
+                    sptr<Material*> material(new Material(GetPipeline("sprite3d")));
+                    material->SetTexture("mainTex", texture, true);
+                    materials.push_back(material);
+                    MakeQuad(-1, 0.75f, -5, material);
+                  },
+                  [](int frame) {
+                    if (frame < settle) return true;
+                    Probe("checker", Main(), 0.25f, 0.25f);
+                    Say("spread " + std::to_string(zel::test::harness::ReadSpread(Main(), 0.25f, 0.25f)));
+                    return false;
+                  }};
   // Lit quads: one under a point light in range, one out of its range, one
   // under a light of another layer.
   s["lit"] = {[] {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -135,6 +136,40 @@ TEST_F(RenderGpuTest, ACameraWithABlitPassShowsItsSceneThroughTheBlitImages) {
   EXPECT_TRUE(Near(run, "bottomright", blue));
   EXPECT_TRUE(Near(run, "bottomleft", blue));
   EXPECT_TRUE(Near(run, "topright", blue));
+}
+
+// 8-bit sRGB of a linear value.
+int Srgb8(double linear) {
+  const double c = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(c * 255));
+}
+double Linear(int srgb8) {
+  const double c = srgb8 / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+TEST_F(RenderGpuTest, BlendingHappensInLinearSpace) {
+  const AppRun run = Run("blend");
+  ExpectClean(run);
+  const Rgb expected{Srgb8(0.5 + 0.5 * Linear(blue.r)), Srgb8(0.5 * Linear(blue.g)), Srgb8(0.5 * Linear(blue.b))};
+  EXPECT_TRUE(Near(run, "blended", expected));
+}
+
+TEST_F(RenderGpuTest, AMinifiedCheckerIsSampledFromItsMipmaps) {
+  const AppRun run = Run("mipmaps");
+  ExpectClean(run);
+  // Even: neighbouring pixels agree (sampled without mipmaps they alternate).
+  const size_t at = run.output.find("app: spread ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_LE(std::atoi(run.output.c_str() + at + 12), 8) << run.output;
+  // A grey between black and white. (Averaged in linear space it would be
+  // 188; lavapipe's mipmap blits of sRGB images average the encoded values,
+  // which gives 128.)
+  const auto grey = run.ProbeValue("checker");
+  ASSERT_TRUE(grey.has_value()) << run.output;
+  EXPECT_GE(grey->g, 100);
+  EXPECT_LE(grey->g, 200);
+  EXPECT_NEAR(grey->r, grey->g, 3);
 }
 
 TEST_F(RenderGpuTest, ThreeHundredFramesOfChurnLeaveNoErrorAndNoVramBehind) {
