@@ -112,14 +112,14 @@ void EngineMain::FrameLoop(bool* stop) {
     PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
     if (vkContext.device) Blitting::FrameUpdate();
     PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
-    if (vkContext.device) {
-      // Render preparation ends with the swapchain-rebuild queue and the per-frame flush.
-      VK_Render::RenderPrep(cameraList);
-      PushCheckpoint(CheckpointId::vkRender_Begin);
-      VK_Render::Render();
-      PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
-      VK_Render::Present();
-    }
+    // The checkpoints stand in every frame; the stages need the device.
+    const bool rendering = vkContext.device != VK_NULL_HANDLE;
+    // Render preparation ends with the swapchain-rebuild queue and the per-frame flush.
+    if (rendering) VK_Render::RenderPrep(cameraList);
+    PushCheckpoint(CheckpointId::vkRender_Begin);
+    if (rendering) VK_Render::Render();
+    PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
+    if (rendering) VK_Render::Present();
 
     FlushQueuedPrints();
     for (Window* window : vkContext.windows) window->input.typedText.clear();
