@@ -46,20 +46,40 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
   subpasses[subpassCount].pDepthStencilAttachment = &depthRef;
   ++subpassCount;
 
-  VkSubpassDependency dependency{};
-  dependency.srcSubpass = VK_SUBPASS_EXTERNAL;
-  dependency.dstSubpass = 0;
-  dependency.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
-  dependency.dstStageMask = dependency.srcStageMask;
-  dependency.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  // Passes follow each other on the same attachments within one command
+  // buffer (a camera's 3D and UI passes, several cameras on one target), and a
+  // blit image is sampled right after the pass that drew it: the incoming
+  // dependency orders this pass's attachment access (and the depth
+  // attachment's layout transition) after the previous pass's writes, the
+  // outgoing one makes the colour visible to fragment shaders.
+  constexpr VkPipelineStageFlags attachmentStages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                                     VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                                     VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+  constexpr VkAccessFlags attachmentWrites =
+      VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  constexpr VkAccessFlags attachmentAccess = attachmentWrites | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
+                                             VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT;
+  VkSubpassDependency dependencies[2] = {};
+  dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
+  dependencies[0].dstSubpass = 0;
+  dependencies[0].srcStageMask = attachmentStages;
+  dependencies[0].dstStageMask = attachmentStages;
+  dependencies[0].srcAccessMask = attachmentWrites;
+  dependencies[0].dstAccessMask = attachmentAccess;
+  dependencies[1].srcSubpass = subpassCount - 1;
+  dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
+  dependencies[1].srcStageMask = attachmentStages;
+  dependencies[1].dstStageMask = attachmentStages | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+  dependencies[1].srcAccessMask = attachmentWrites;
+  dependencies[1].dstAccessMask = attachmentAccess | VK_ACCESS_SHADER_READ_BIT;
 
   VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
   info.attachmentCount = 2;
   info.pAttachments = attachments;
   info.subpassCount = subpassCount;
   info.pSubpasses = subpasses;
-  info.dependencyCount = 1;
-  info.pDependencies = &dependency;
+  info.dependencyCount = 2;
+  info.pDependencies = dependencies;
   if (vkCreateRenderPass(vkContext.device, &info, nullptr, out) != VK_SUCCESS) PrintError(vkmessages::renderPassFailed);
 }
 
