@@ -188,8 +188,8 @@ void Material::FindTextureBinding(const std::string& samplerName, int& set, int&
 
 void Material::SetBuffer(const std::string& blockName, vk::Buffer* buffer) {
   const auto& blocks = pipeline->uniformBuffers;
-  const auto found = std::find_if(blocks.begin(), blocks.end(),
-                                  [&](const Pipeline::UniformBuffer& b) { return b.name == blockName; });
+  const auto found =
+      std::find_if(blocks.begin(), blocks.end(), [&](const Pipeline::UniformBuffer& b) { return b.name == blockName; });
   if (found == blocks.end()) {
     PrintError(msg::bufferNotFoundPrefix + blockName + msg::bufferNotFoundSuffix);
     return;

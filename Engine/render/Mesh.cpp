@@ -38,6 +38,11 @@ Mesh::Mesh(const Mesh& other, bool apply) : stride(other.stride), flags(0) {
     return;
   }
   bounds = other.bounds;
+  TakeCopiesOf(other);
+  if (apply) Apply(false);
+}
+
+void Mesh::TakeCopiesOf(const Mesh& other) {
   if (other.vertexData != nullptr) {
     VertexStructure* layout = other.HasCustomVertexStructure() && other.structure != nullptr
                                   ? new VertexStructure(*other.structure)
@@ -46,7 +51,6 @@ Mesh::Mesh(const Mesh& other, bool apply) : stride(other.stride), flags(0) {
     SetVertices(CopyBytes(other.vertexData.Get(), bytes), other.vertexCount, other.stride, layout);
   }
   if (other.indices != nullptr) SetIndices(CopyIndices(other.indices.Get(), other.indexCount), other.indexCount);
-  if (apply) Apply(false);
 }
 
 Mesh& Mesh::operator=(const Mesh& other) {
@@ -60,14 +64,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     SetEmpty(true);
     return *this;
   }
-  if (other.vertexData != nullptr) {
-    VertexStructure* layout = other.HasCustomVertexStructure() && other.structure != nullptr
-                                  ? new VertexStructure(*other.structure)
-                                  : &DefaultVertexStructure;
-    const size_t bytes = size_t(other.vertexCount) * other.stride;
-    SetVertices(CopyBytes(other.vertexData.Get(), bytes), other.vertexCount, other.stride, layout);
-  }
-  if (other.indices != nullptr) SetIndices(CopyIndices(other.indices.Get(), other.indexCount), other.indexCount);
+  TakeCopiesOf(other);
   Apply(true);
   return *this;
 }
@@ -306,10 +303,12 @@ std::vector<T> Mesh::ReadAttribute(bool perVertex, uint8_t base, uint8_t n, cons
   std::vector<T> out;
   if (perVertex) {
     out.reserve(size_t(vertexCount));
-    for (size_t i = 0; i < size_t(vertexCount); ++i) out.push_back(read(i));
+    for (size_t i = 0; i < size_t(vertexCount); ++i)
+      out.push_back(read(i));
   } else if (indices != nullptr) {
     out.reserve(indexCount);
-    for (unsigned k = 0; k < indexCount; ++k) out.push_back(read(indices[k]));
+    for (unsigned k = 0; k < indexCount; ++k)
+      out.push_back(read(indices[k]));
   }
   return out;
 }

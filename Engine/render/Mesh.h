@@ -115,6 +115,9 @@ private:
   // Deletes the structure unless it is the default (or null).
   void DropOwnStructure();
   void ReleaseData();
+  // Copies the other's vertices (with the default layout or a copy of its
+  // own) and indices, where it has them, and takes the copies over.
+  void TakeCopiesOf(const Mesh& other);
   // Frees the buffer when it holds one.
   static void FreeIfCreated(vk::Buffer& buffer);
   // True when every index is below the vertex count (prints the first one that is not).

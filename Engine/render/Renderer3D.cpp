@@ -13,7 +13,8 @@ namespace {
 
 void UpdateAll() {
   auto& list = Renderer3D::Instances();
-  for (size_t i = 0; i < list.size(); ++i) list[i]->Update();
+  for (size_t i = 0; i < list.size(); ++i)
+    list[i]->Update();
 }
 
 const ComponentUpdateRegistration registration(ComponentUpdateSlot::Renderer3D, &UpdateAll);

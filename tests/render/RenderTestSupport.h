@@ -23,8 +23,8 @@ public:
     VkDescriptorSet set;
     uint32_t binding;
     VkDescriptorType type;
-    VkBuffer buffer;       // uniform-buffer writes
-    VkImageView view;      // image writes
+    VkBuffer buffer;  // uniform-buffer writes
+    VkImageView view; // image writes
   };
 
   void CreateGpuBuffer(uint32_t size, vk::BufferRecord& record, BufferType type) override {
@@ -32,9 +32,7 @@ public:
     created.push_back({size, type});
   }
   void ReleaseGpuBuffer(vk::BufferRecord& record) override { released.push_back(record.buffer); }
-  void StageBufferWrite(const PendingBufferOp& op) override {
-    writes.emplace_back(op.data, op.data + op.size);
-  }
+  void StageBufferWrite(const PendingBufferOp& op) override { writes.emplace_back(op.data, op.data + op.size); }
   VkDescriptorSet AllocateDescriptorSet(VkDescriptorSetLayout layout) override {
     allocatedLayouts.push_back(layout);
     if (failSetAllocation) return VK_NULL_HANDLE;

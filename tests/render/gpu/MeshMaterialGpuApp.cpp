@@ -41,7 +41,8 @@ void BeforeFirstFrame() {
   Say(std::string("materials ") + (materialDefaults.errorMaterial != nullptr ? "error " : "") +
       (materialDefaults.defaultMaterial != nullptr ? "default" : ""));
 
-  for (int i = 0; i < 8; ++i) meshes.push_back(Mesh::CreateQuad(true));
+  for (int i = 0; i < 8; ++i)
+    meshes.push_back(Mesh::CreateQuad(true));
   sptr<Mesh*> coloured(new Mesh());
   const float data[3][7] = {{0, 0, 0, 1, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 1}, {0, 1, 0, 0, 0, 1, 1}};
   coloured->SetVertices(static_cast<const void*>(data), 3, VertexStructure(28, POSITION_0, COLOR_0));
@@ -54,7 +55,8 @@ void BeforeFirstFrame() {
   refused->SetVertices(static_cast<const void*>(data), 3, VertexStructure(28, POSITION_0, COLOR_0));
   refused->SetIndices(past, 3u);
   refused->Apply(true);
-  Say(std::string("refused mesh ") + (refused->indexBuffer.IsNull() && refused->IsEmpty() ? "not uploaded" : "uploaded"));
+  Say(std::string("refused mesh ") +
+      (refused->indexBuffer.IsNull() && refused->IsEmpty() ? "not uploaded" : "uploaded"));
   meshes.push_back(refused);
   sptr<Mesh*> cleared = Mesh::CreateQuad(true);
   cleared->Clear();

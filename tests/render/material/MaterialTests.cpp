@@ -22,7 +22,7 @@ TEST_F(MaterialTest, SlotTables) {
   struct Case {
     const char* name;
     Pipeline pipeline;
-    size_t allocations;          // sets the material allocates
+    size_t allocations; // sets the material allocates
     uint8_t cameraSlot;
     std::vector<bool> ownedSlot; // per slot, in set-number order
   };
@@ -63,7 +63,8 @@ TEST_F(MaterialTest, SlotTables) {
 TEST_F(MaterialTest, ThirtyThreeSetsAreFatalAndThirtyTwoAreNot) {
   LogCapture log;
   std::vector<uint8_t> numbers(33);
-  for (uint8_t i = 0; i < 33; ++i) numbers[i] = i;
+  for (uint8_t i = 0; i < 33; ++i)
+    numbers[i] = i;
   Pipeline tooMany = MakePipeline(numbers);
   try {
     Material material(&tooMany);

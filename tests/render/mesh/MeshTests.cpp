@@ -64,10 +64,12 @@ TEST_F(MeshTest, SettersWithZeroCountsStopWithTheirVariantsMessage) {
     std::function<void(Mesh&)> call;
     const char* message;
   } cases[] = {
-      {"take over", [](Mesh& m) { m.SetVertices(new uint8_t[4], 0, 32, nullptr); }, "Vertices count of 0 not acceptable."},
+      {"take over", [](Mesh& m) { m.SetVertices(new uint8_t[4], 0, 32, nullptr); },
+       "Vertices count of 0 not acceptable."},
       {"copy with layout", [&](Mesh& m) { m.SetVertices(static_cast<const void*>(v), 0, DefaultVertexStructure); },
        "Vertices count of 0 while vertex data is not nullptr not acceptable."},
-      {"take over with layout", [](Mesh& m) { m.SetVertices(static_cast<void*>(new uint8_t[4]), 0, DefaultVertexStructure); },
+      {"take over with layout",
+       [](Mesh& m) { m.SetVertices(static_cast<void*>(new uint8_t[4]), 0, DefaultVertexStructure); },
        "Vertices count of 0 while vertex data is not nullptr not acceptable."},
       {"Vertex array of 0", [&](Mesh& m) { m.SetVertices(v, 0u); }, "Vertices count of 0 not acceptable."},
       {"copied indices of 0", [&](Mesh& m) { m.SetIndices(i, 0u); }, "Indices count of 0 not acceptable."},

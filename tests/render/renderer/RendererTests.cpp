@@ -45,14 +45,13 @@ protected:
     RenderTest::TearDown();
   }
 
-  sptr<Renderer3D*> AddRenderer3D(const char* name) {
-    return Object3D::Create(name)->AddComponent<Renderer3D>();
-  }
+  sptr<Renderer3D*> AddRenderer3D(const char* name) { return Object3D::Create(name)->AddComponent<Renderer3D>(); }
 
   // Sets of the lighting layout (materials on lightingPipeline take one each too).
   size_t LightingSetsAllocated() const {
     size_t n = 0;
-    for (VkDescriptorSetLayout layout : gpu.allocatedLayouts) n += layout == lightingPipeline.setLayouts[1];
+    for (VkDescriptorSetLayout layout : gpu.allocatedLayouts)
+      n += layout == lightingPipeline.setLayouts[1];
     return n;
   }
 
@@ -66,14 +65,16 @@ protected:
 
 TEST_F(RendererTest, RemovingOneOfSixRenumbersTheRest) {
   std::vector<sptr<Renderer3D*>> renderers;
-  for (const char* name : {"a", "b", "c", "d", "e", "f"}) renderers.push_back(AddRenderer3D(name));
+  for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    renderers.push_back(AddRenderer3D(name));
   ASSERT_EQ(scene->renderables.size(), 6u);
   IRenderable* removed = renderers[3].Get();
   Object3D* owner = renderers[3]->owner->As3D();
   owner->RemoveComponent(renderers[3].Get());
   ASSERT_EQ(scene->renderables.size(), 5u);
   EXPECT_EQ(std::find(scene->renderables.begin(), scene->renderables.end(), removed), scene->renderables.end());
-  for (size_t i = 0; i < scene->renderables.size(); ++i) EXPECT_EQ(scene->renderables[i]->sceneIndex, int32_t(i));
+  for (size_t i = 0; i < scene->renderables.size(); ++i)
+    EXPECT_EQ(scene->renderables[i]->sceneIndex, int32_t(i));
   EXPECT_EQ(scene->renderables[3], renderers[4].Get());
   EXPECT_EQ(owner->GetRendererCount(), 0u);
 }
