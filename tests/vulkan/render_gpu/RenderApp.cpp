@@ -7,7 +7,10 @@
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
+#include "Engine/render/Renderer2D.h"
 #include "Engine/render/Renderer3D.h"
+#include "Engine/scene/Canvas.h"
+#include "Engine/scene/Transform2D.h"
 #include "Engine/render/VertexStructure.h"
 #include "Engine/core/Zel.h"
 #include "Engine/scene/Camera.h"
@@ -39,6 +42,7 @@ std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<Light*>> lights;
+std::vector<sptr<Object2D*>> sprites;
 sptr<Texture*> texture;
 sptr<Mesh*> quad;
 
@@ -91,6 +95,7 @@ const Vector4 red{1, 0, 0, 1};
 const Vector4 green{0, 1, 0, 1};
 
 void Release() {
+  sprites.clear();
   texture = sptr<Texture*>();
   lights.clear();
   objects.clear();
@@ -118,8 +123,32 @@ std::map<std::string, Scenario> Scenarios() {
                   Probe("bottomright", Main(), 0.75f, 0.75f);
                   Probe("topright", Main(), 0.75f, 0.25f);
                   Probe("bottomleft", Main(), 0.25f, 0.75f);
+                  const RenderStats* stats = GetRenderStats(); // the previous frame's
+                  Say("stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
                   return false;
                 }};
+  // A full-canvas 2D quad drawn by the UI pass over the 3D pass.
+  s["ui"] = {[] {
+               sptr<Camera*> camera = MakeCamera(blue, 0);
+               MakeQuad(-1, 0.75f, -5, Colour(red));
+               Zel::BindCanvas(camera->GetCanvas());
+               sptr<Object2D*> sprite = Object2D::Create("ui quad");
+               auto* t = static_cast<Transform2D*>(sprite->transform);
+               t->SetAnchorFunction(AnchorMiddle);
+               t->SetScaleFunction(ScaleModeStretchXY);
+               sptr<Renderer2D*> renderer = sprite->AddComponent<Renderer2D>();
+               t->SetScale2D(1, 1);
+               renderer->SetMesh(Quad());
+               renderer->SetMaterial(Colour(green));
+               Zel::BindCanvas(sptr<Canvas*>());
+               sprites.push_back(sprite);
+             },
+             [](int frame) {
+               if (frame < settle) return true;
+               Probe("centre", Main(), 0.5f, 0.5f);
+               Probe("corner", Main(), 0.03f, 0.03f);
+               return false;
+             }};
   s["nocamera"] = {nullptr, [](int frame) { return frame < 10; }};
   // A mirrored quad stays visible; the face-cull override (front and back) hides it.
   s["winding"] = {[] {

@@ -56,6 +56,13 @@ TEST_F(RenderGpuTest, QuadsAppearWhereTheyArePlacedInTheirMaterialsColours) {
   EXPECT_TRUE(Near(run, "bottomright", green));
   EXPECT_TRUE(Near(run, "topright", blue));
   EXPECT_TRUE(Near(run, "bottomleft", blue));
+  EXPECT_TRUE(run.Has("app: stats 2 8")) << run.output; // two quads of four vertices
+}
+
+TEST_F(RenderGpuTest, TheUIPassDrawsTheCanvasOverTheScene) {
+  const AppRun run = Run("ui");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "centre", green)) << run.output;
 }
 
 TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
