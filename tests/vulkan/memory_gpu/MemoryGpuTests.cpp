@@ -1,8 +1,7 @@
 // The pools, buffers, staging and texture uploads on lavapipe with the
 // validation layer on: buffer contents and a mip chain read back, and 200
 // frames of create, write and free end validation-clean with the VRAM in
-// use back at its baseline. Brings up its own device and transfer objects
-// and runs the buffer part of the per-frame flush itself.
+// use back at its baseline. Runs on the shared test device and its GPU flush.
 #include "Engine/vulkan/Buffer.h"
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
@@ -13,6 +12,7 @@
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VulkanTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -24,103 +24,17 @@
 namespace zel {
 namespace {
 
-std::vector<std::string> validationMessages;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnValidation(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-  validationMessages.emplace_back(data->pMessage);
-  return VK_FALSE;
-}
-
 class MemoryGpu : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    test::BecomeMainThread();
-    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    app.apiVersion = VK_API_VERSION_1_1;
-    const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
-    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
-    VkDebugUtilsMessengerCreateInfoEXT messenger{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    messenger.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
-    messenger.pfnUserCallback = OnValidation;
-    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    info.pNext = &messenger;
-    info.pApplicationInfo = &app;
-    info.enabledLayerCount = 1;
-    info.ppEnabledLayerNames = layers;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
-    ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
-    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger), VK_SUCCESS);
-
-    uint32_t count = 1;
-    vkEnumeratePhysicalDevices(vkContext.instance, &count, &vkContext.physicalDevice);
-    ASSERT_EQ(count, 1u);
-    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
-    const float priority = 1.0f;
-    VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-    queue.queueCount = 1;
-    queue.pQueuePriorities = &priority;
-    VkDeviceCreateInfo device{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-    device.queueCreateInfoCount = 1;
-    device.pQueueCreateInfos = &queue;
-    ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
-    vkGetDeviceQueue(vkContext.device, 0, 0, &vkContext.graphicsQueue);
-
-    VkCommandPoolCreateInfo pool{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-    pool.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-    ASSERT_EQ(vkCreateCommandPool(vkContext.device, &pool, nullptr, &vkContext.transferPool), VK_SUCCESS);
-    VkCommandBufferAllocateInfo commands{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-    commands.commandPool = vkContext.transferPool;
-    commands.commandBufferCount = 1;
-    ASSERT_EQ(vkAllocateCommandBuffers(vkContext.device, &commands, &vkContext.transferCommandBuffer), VK_SUCCESS);
-    VkFenceCreateInfo fence{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    ASSERT_EQ(vkCreateFence(vkContext.device, &fence, nullptr, &vkContext.transferFence), VK_SUCCESS);
-    VkSemaphoreCreateInfo semaphore{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-    ASSERT_EQ(vkCreateSemaphore(vkContext.device, &semaphore, nullptr, &vkContext.transferSemaphore), VK_SUCCESS);
-
-    GpuAllocator::Init();
-    Frame();
+  static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(test::CreateVulkanTestDevice()); }
+  static void TearDownTestSuite() { test::DestroyVulkanTestDevice(); }
+  void TearDown() override {
+    EXPECT_TRUE(test::ValidationMessages().empty()) << test::ValidationMessages().front();
   }
 
-  static void TearDownTestSuite() {
-    Frame();
-    vkDeviceWaitIdle(vkContext.device);
-    Graphics::FlushDeferredDestruction();
-    FlushPendingBufferOps();
-    FlushDescriptorQueues();
-    GpuAllocator::Shutdown();
-    vkFreeCommandBuffers(vkContext.device, vkContext.transferPool, 1, &vkContext.transferCommandBuffer);
-    vkDestroyCommandPool(vkContext.device, vkContext.transferPool, nullptr);
-    vkDestroyDevice(vkContext.device, nullptr);
-    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkDestroyDebugUtilsMessengerEXT"));
-    destroy(vkContext.instance, vkContext.debugMessenger, nullptr);
-    vkDestroyInstance(vkContext.instance, nullptr);
-    vkContext = VulkanContext{};
-  }
-
-  void TearDown() override { EXPECT_TRUE(validationMessages.empty()) << validationMessages.front(); }
-
-  // The GPU part of the per-frame flush, in its order; nothing is rendered,
-  // so the frame's transfer signal is consumed by an empty submission.
-  static void Frame() {
-    MemoryDevice().WaitForFrames();
-    FlushDescriptorQueues();
-    MemoryDevice().BeginTransfer();
-    FlushPendingBufferOps();
-    Graphics::FlushDeferredDestruction();
-    SubmitStaging(true, false, true);
-    if (QueuedTextureUploadCount() > 0) ProcessTextureUploads();
-    frameScratch.Rewind();
-    ConsumeTransferSignal();
-  }
+  // The GPU part of the per-frame flush; nothing is rendered, so the frame's
+  // transfer signal is consumed by an empty submission.
+  static void Frame() { test::RunGpuFlush(); }
 
   // A host-visible buffer of its own (outside the pools and their counters).
   struct HostBuffer {
@@ -160,34 +74,6 @@ protected:
     VkCommandBuffer commands = BeginOneShotCommands();
     const VkBufferCopy region{0, 0, size};
     vkCmdCopyBuffer(commands, buffer.GetRecord()->buffer, host.buffer, 1, &region);
-    EndOneShotCommands(commands);
-    return host.Read(size);
-  }
-
-  // One mip level of a sampled RGBA8 image, left in SHADER_READ_ONLY_OPTIMAL.
-  static std::vector<uint8_t> ReadLevel(VkImage image, uint32_t level, uint32_t width, uint32_t height) {
-    const VkDeviceSize size = VkDeviceSize{width} * height * 4;
-    HostBuffer host(size);
-    VkCommandBuffer commands = BeginOneShotCommands();
-    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
-    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr,
-                         0, nullptr, 1, &barrier);
-    VkBufferImageCopy copy{};
-    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
-    copy.imageExtent = {width, height, 1};
-    vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &copy);
-    std::swap(barrier.oldLayout, barrier.newLayout);
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &barrier);
     EndOneShotCommands(commands);
     return host.Read(size);
   }
@@ -270,15 +156,15 @@ TEST_F(MemoryGpu, ThreeLevelMipChainReadsBack) {
   Frame();
   EXPECT_EQ(QueuedTextureUploadCount(), 0u);
 
-  EXPECT_EQ(ReadLevel(texture.image, 0, 8, 8), pixels);
-  const std::vector<uint8_t> level1 = ReadLevel(texture.image, 1, 4, 4);
+  EXPECT_EQ(test::ReadImageLevel(texture.image, 0, 8, 8), pixels);
+  const std::vector<uint8_t> level1 = test::ReadImageLevel(texture.image, 1, 4, 4);
   for (uint32_t y = 0; y < 4; ++y)
     for (uint32_t x = 0; x < 4; ++x) {
       SCOPED_TRACE("level 1 at " + std::to_string(x) + "," + std::to_string(y));
       EXPECT_NEAR(level1[(y * 4 + x) * 4], greys[y][x], 1);
       EXPECT_EQ(level1[(y * 4 + x) * 4 + 3], 255);
     }
-  const std::vector<uint8_t> level2 = ReadLevel(texture.image, 2, 2, 2);
+  const std::vector<uint8_t> level2 = test::ReadImageLevel(texture.image, 2, 2, 2);
   for (uint32_t y = 0; y < 2; ++y)
     for (uint32_t x = 0; x < 2; ++x) {
       SCOPED_TRACE("level 2 at " + std::to_string(x) + "," + std::to_string(y));
@@ -304,7 +190,7 @@ TEST_F(MemoryGpu, ATextureFillingTheWholeTextureStagingBufferUploads) {
   }
   const PooledImage texture = MakeTexture(width, height, 1, pixels);
   Frame();
-  EXPECT_EQ(ReadLevel(texture.image, 0, width, height), pixels);
+  EXPECT_EQ(test::ReadImageLevel(texture.image, 0, width, height), pixels);
   Release(texture);
   Frame();
 }
