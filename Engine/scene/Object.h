@@ -9,8 +9,9 @@
 // while its scene's list holds it, destroyed in place in its pool slot. Delete
 // on any handle destroys either at once.
 //
-// Known limits: main thread only. Sprites (CreateSprite), 2D renderers and the
-// pixel hover test come with the meshes and materials.
+// Known limits: main thread only. The pixel hover test needs the renderers'
+// screen-point UV mapping, which still ends in the renderer's fatal error
+// whenever a texture is found to sample.
 #pragma once
 
 #include "Engine/core/Log.h"
@@ -26,9 +27,11 @@ namespace zel {
 
 class BaseObject;
 class BoxCollider2D;
+class Material;
 class Renderer2D;
 class Renderer3D;
 class Scene;
+class Texture;
 
 class Component {
 public:
@@ -125,11 +128,22 @@ public:
   // A new object on the bound canvas; fatal error without one. The named form locks the handle.
   static sptr<Object2D*> Create();
   static sptr<Object2D*> Create(const std::string& objectName);
+  // A locked object with a 2D renderer on its own uploaded quad. A null
+  // material gives a default material coloured (1, 1, 1, 1).
+  static sptr<Object2D*> CreateSprite(sptr<Material*> material);
   // Destroys the object now (Delete on the handle).
   static void Destroy(sptr<Object2D*>& object) { object.Delete(); }
 
   bool Is3D() const override { return false; }
   void OnTransformChanged() override { transform2D.SyncFromTransform(); }
+
+  // AddComponent<Renderer2D>.
+  sptr<Renderer2D*> AddRenderer2D();
+  // True when, under window 0's mouse, some renderer's texture has an alpha of
+  // at least minAlpha. A null texture is looked up as textureName in the
+  // renderers' materials (the first one found serves the rest); a renderer
+  // with no such texture is skipped. The bool is not used.
+  bool IsMouseOverPixel(bool unused, float minAlpha, sptr<Texture*> texture, const std::string& textureName);
 
   Renderer2D* GetRenderer(const int& index) const;
   size_t GetRendererCount() const { return renderers.size(); }
