@@ -137,7 +137,7 @@ bool Object2D::IsMouseOverPixel(bool /*unused*/, float minAlpha, sptr<Texture*> 
   const Vector2 mouse = Input::GetMousePosition(0);
   for (Renderer2D* renderer : renderers) {
     if (texture == nullptr && renderer->material != nullptr) texture = renderer->material->GetTexture(textureName);
-    // Without a texture there is nothing to sample (GetTexture has said why).
+    // Nothing to sample: an unknown name was reported by GetTexture, an unbound one is silent.
     if (texture == nullptr) continue;
     const Vector2 uv = renderer->GetUVCoordOfScreenPoint(mouse);
     if (texture->Sample(uv).w >= minAlpha) return true;
