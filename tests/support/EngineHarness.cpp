@@ -2,6 +2,7 @@
 #include "tests/support/EngineHarness.h"
 
 #include "Engine/platform/Platform.h"
+#include "tests/support/LogCapture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,17 @@ AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::
   std::ofstream(dir / "config.ini") << "windowRes_X=320\nwindowRes_Y=240\nsplashScreen=0\nvulkanValidationLayers=1\n"
                                     << extraConfig;
   AppRun run;
-  run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output);
+  // A private X server for each run: windows of tests running in parallel on
+  // a shared server would cover each other, and covered pixels cannot be read.
+#ifdef ZEL_GPU_ENV
+  const fs::path gpuEnv = ZEL_GPU_ENV;
+#else
+  const fs::path gpuEnv = DataFolder() / ".." / ".." / "tools" / "gpu-env.sh";
+#endif
+  if (fs::exists(gpuEnv))
+    run.exitCode = platform::RunProgram({"bash", gpuEnv.string(), target.string(), scenario}, dir, &run.output);
+  else
+    run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output);
   return run;
 }
 

@@ -61,7 +61,8 @@ struct AppRun {
 
 // Copies exe and the resource pack into folder, writes config.ini (a small
 // window, no splash screen, validation on, then extraConfig) and runs the
-// scenario there.
+// scenario there, under a private X server (tools/gpu-env.sh, or the script
+// named by ZEL_GPU_ENV).
 AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::string& folder,
                     const std::string& scenario, const std::string& extraConfig = "");
 
