@@ -5,9 +5,14 @@
 // (render-texture cameras each into their own); Present hands every acquired
 // image to the presentation engine in one call.
 //
-// Known limits: main thread only. Render textures, instance renderers and the
-// debug drawings are not part of the engine yet: their cameras and draws are
-// skipped. The depth pre-pass (render mode 1) renders as mode 0.
+// Known limits: main thread only. Render textures and instance renderers are
+// not part of the engine yet: render-texture cameras are counted and numbered
+// but not recorded, and instance draws (render kind 1) are left out of the
+// lists. The debug drawings join with the debug module. Transparent draws are
+// keyed by squared distance (cameras carry no sort-mode setting yet). The
+// depth pre-pass (render mode 1) renders as mode 0. A camera whose blit pass 0
+// has no descriptor sets (an unsuitable material) renders straight to its
+// window.
 #pragma once
 
 #include "Engine/vulkan/RenderLists.h"
