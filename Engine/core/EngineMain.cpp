@@ -15,6 +15,7 @@
 #include "Engine/core/Task.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/platform/Platform.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
@@ -135,6 +136,7 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   PushCheckpoint(CheckpointId::VkRender_Init);
   VkRender_Init();
   PushCheckpoint(CheckpointId::Debug_Init);
+  Debug_Init();
   PushCheckpoint(CheckpointId::CommandConsole_Init);
 
   const uint8_t style = EngineMain::SplashStyleFor(Config::GetInt("splashScreen", -1, 4, -1), info.splashStyle);

@@ -5,13 +5,16 @@
 //   windows  opens a second window, closes it through its close request, quits
 //   resize   resizes the main window and quits once the swapchain was rebuilt
 //   all      windows, then resize (run with validation on)
+//   quiet    logs a warning and an error, then quits (run with both muted)
 //   throw-std, throw-int  the frame callback throws a 300-character
 //            std::runtime_error or an int on the second frame
 // Progress lines start with "app: " so the test can tell them from the log.
+#include "Engine/assets/Font.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Input.h"
+#include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -40,6 +43,7 @@ void Next(Phase p) {
 
 void BeforeFirstFrame() {
   Say("before first frame, pipelines " + std::to_string(zel::pipelineList.size()));
+  Say(std::string("default font ") + (zel::GetDefaultFont().IsNull() ? "missing" : "loaded"));
   if (scenario == "close") {
     zel::Config::Set("startupAppClosed", "yes");
     Next(Phase::Close);
@@ -47,6 +51,10 @@ void BeforeFirstFrame() {
     Next(Phase::OpenSecond);
   } else if (scenario == "resize") {
     Next(Phase::Resize);
+  } else if (scenario == "quiet") {
+    zel::PrintWarning("app: muted warning");
+    zel::PrintError("app: muted error");
+    Next(Phase::Done);
   }
 }
 

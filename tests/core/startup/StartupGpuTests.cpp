@@ -55,10 +55,26 @@ TEST_F(StartupGpuTest, MainWindowCloseShutsDownSavesAndExitsWithZero) {
   EXPECT_TRUE(run.Has("Compiled in Game mode! Graphics API: Vulkan 1.1"));
   // The pack's shaders were loaded and the built-in pipelines made from them.
   EXPECT_TRUE(run.Has("app: before first frame, pipelines 13")) << run.output;
+  EXPECT_TRUE(run.Has("app: default font loaded")) << run.output;
   EXPECT_TRUE(run.Has("app: shutdown hook"));
   EXPECT_TRUE(run.Has("Bye! <3"));
   EXPECT_FALSE(run.Has("app: start returned")) << "the close request ends the process inside the frame loop";
   EXPECT_NE(ReadConfig().find("startupAppClosed"), std::string::npos);
+}
+
+TEST_F(StartupGpuTest, SilencedWarningsAndErrorsAreNotLogged) {
+  struct Case {
+    const char* config;
+    bool warning, error;
+  } cases[] = {{"", true, true}, {"silenceWarnings=1\n", false, true}, {"silenceErrors=1\n", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    WriteConfig(smallWindow + c.config);
+    const AppRun run = Start("quiet");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Has("app: muted warning"), c.warning) << run.output;
+    EXPECT_EQ(run.Has("app: muted error"), c.error) << run.output;
+  }
 }
 
 TEST_F(StartupGpuTest, SecondWindowOpensAndClosesWhileTheEngineRuns) {
