@@ -215,7 +215,11 @@ void CameraBlitTarget::Rebuild() {
 
 // ---- per camera ------------------------------------------------------------------
 
+static void ForgetBlitCamera(const Camera* camera) { perCamera.erase(camera); }
+
 CameraBlitTarget& BlitTargetOf(Camera* camera) {
+  // A camera's records go with it, so a new camera at the same address starts clean.
+  Camera::destroyedHook = ForgetBlitCamera;
   CameraBlitData& data = perCamera[camera];
   if (!data.target) {
     data.target = std::make_unique<CameraBlitTarget>();
@@ -290,6 +294,7 @@ void Blitting::FrameUpdate() {
 
 void Blitting::Shutdown() {
   perCamera.clear();
+  Camera::destroyedHook = nullptr;
   if (Blitting* blitting = blitModule.instance) {
     blitting->DestroyImages();
     for (BlitImage* image : {&blitting->imageB, &blitting->imageA}) {

@@ -59,7 +59,10 @@ Camera::Camera(int width, int height, uint8_t mode)
   cameraList.push_back(this);
 }
 
+void (*Camera::destroyedHook)(const Camera*) = nullptr;
+
 Camera::~Camera() {
+  if (destroyedHook != nullptr) destroyedHook(this);
   canvas.Delete();
   EraseFirst(cameraList, this);
   if (scene != nullptr) scene->EraseIndexed(scene->cameras, this, sceneIndex, &Camera::sceneIndex);

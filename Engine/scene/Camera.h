@@ -60,6 +60,11 @@ public:
   Camera& operator=(const Camera&) = delete;
   ~Camera();
 
+  // Called by every camera's destructor with the dying camera. Modules that keep
+  // per-camera records elsewhere (blitting) drop them here, so a new camera that
+  // happens to reuse the address never inherits them.
+  static void (*destroyedHook)(const Camera* camera);
+
   // A camera in the bound scene with its own canvas (scale mode Stretch_XY, its size). The handle is locked.
   static sptr<Camera*> Create(const int& width, const int& height, uint8_t renderMode);
 

@@ -79,8 +79,9 @@ TEST_F(BlitTest, TargetsOfDestroyedCamerasAreDropped) {
   ASSERT_NE(FindBlitChain(camera), nullptr);
   const size_t targets = blitModule.targets.size();
   cameras.back().Delete();
-  PruneBlitCameras();
+  // Gone with the camera itself, before any frame prunes the table.
   EXPECT_EQ(FindBlitChain(camera), nullptr);
+  PruneBlitCameras();
   EXPECT_EQ(blitModule.targets.size(), targets - 1);
 }
 
