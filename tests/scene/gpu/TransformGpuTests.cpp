@@ -10,6 +10,7 @@
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VulkanTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -20,52 +21,10 @@
 namespace zel {
 namespace {
 
-std::vector<std::string> validationMessages;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnValidation(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-  validationMessages.emplace_back(data->pMessage);
-  return VK_FALSE;
-}
-
 class TransformGpu : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    test::BecomeMainThread();
-    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    app.apiVersion = VK_API_VERSION_1_1;
-    const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
-    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
-    VkDebugUtilsMessengerCreateInfoEXT messenger{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    messenger.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
-    messenger.pfnUserCallback = OnValidation;
-    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    info.pNext = &messenger;
-    info.pApplicationInfo = &app;
-    info.enabledLayerCount = 1;
-    info.ppEnabledLayerNames = layers;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
-    ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
-    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger), VK_SUCCESS);
-
-    uint32_t count = 1;
-    vkEnumeratePhysicalDevices(vkContext.instance, &count, &vkContext.physicalDevice);
-    ASSERT_EQ(count, 1u);
-    const float priority = 1.0f;
-    VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-    queue.queueCount = 1;
-    queue.pQueuePriorities = &priority;
-    VkDeviceCreateInfo device{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-    device.queueCreateInfoCount = 1;
-    device.pQueueCreateInfos = &queue;
-    ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
-
+    ASSERT_NO_FATAL_FAILURE(test::CreateVulkanTestDevice());
     const VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 64};
     VkDescriptorPoolCreateInfo pool{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
     pool.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
@@ -73,22 +32,15 @@ protected:
     pool.poolSizeCount = 1;
     pool.pPoolSizes = &size;
     ASSERT_EQ(vkCreateDescriptorPool(vkContext.device, &pool, nullptr, &vkContext.descriptorPool), VK_SUCCESS);
-    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
-    GpuAllocator::Init(); // buffers live in the pooled memory
   }
 
   static void TearDownTestSuite() {
     ShutdownUniformSlotPools();
     FlushDescriptorQueues();
     FlushPendingBufferOps();
-    GpuAllocator::Shutdown();
+    vkDeviceWaitIdle(vkContext.device);
     vkDestroyDescriptorPool(vkContext.device, vkContext.descriptorPool, nullptr);
-    vkDestroyDevice(vkContext.device, nullptr);
-    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkDestroyDebugUtilsMessengerEXT"));
-    destroy(vkContext.instance, vkContext.debugMessenger, nullptr);
-    vkDestroyInstance(vkContext.instance, nullptr);
-    vkContext = VulkanContext{};
+    test::DestroyVulkanTestDevice(); // clears vkContext
   }
 };
 
@@ -138,7 +90,7 @@ TEST_F(TransformGpu, SlotBindingAndUploadRunClean) {
   FlushPendingBufferOps();
 
   vkDestroyDescriptorSetLayout(vkContext.device, layout, nullptr);
-  EXPECT_TRUE(validationMessages.empty()) << validationMessages.front();
+  EXPECT_TRUE(test::ValidationMessages().empty()) << test::ValidationMessages().front();
 }
 
 } // namespace
