@@ -4,8 +4,10 @@
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/VulkanContext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -65,9 +67,22 @@ public:
   void BeginTransfer() override {
     vkResetCommandBuffer(vkContext.transferCommandBuffer, 0);
     BeginCommandBuffer(vkContext.transferCommandBuffer);
+    copiedInto.clear();
   }
   void EndTransfer() override { EndCommandBuffer(vkContext.transferCommandBuffer); }
   void CopyBuffer(VkBuffer source, VkBuffer destination, const VkBufferCopy& region) override {
+    // Copies in one command buffer may run in any order: a later write into a
+    // buffer already written in this recording waits for the earlier ones, so
+    // the newest bytes win where two writes overlap.
+    if (std::find(copiedInto.begin(), copiedInto.end(), destination) != copiedInto.end()) {
+      VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+      barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      vkCmdPipelineBarrier(vkContext.transferCommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                           VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
+      copiedInto.clear();
+    }
+    copiedInto.push_back(destination);
     vkCmdCopyBuffer(vkContext.transferCommandBuffer, source, destination, 1, &region);
   }
   void SubmitTransfer(bool waitSemaphore, bool signalSemaphore) override {
@@ -94,6 +109,9 @@ public:
     submit.pWaitDstStageMask = &stage;
     vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, VK_NULL_HANDLE);
   }
+
+private:
+  std::vector<VkBuffer> copiedInto; // destinations written since the last barrier
 };
 
 VulkanMemoryDevice vulkanDevice;

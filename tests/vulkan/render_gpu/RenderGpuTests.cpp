@@ -123,17 +123,13 @@ TEST_F(RenderGpuTest, TwoWindowsEachShowTheirOwnCamera) {
 }
 
 // Synchronization validation over consecutive passes on one target, a blit
-// image sampled after its pass, and light copies read by the draws. Known
-// elsewhere and tolerated here: the staging submission copies into one
-// buffer twice without a barrier between (a transfer-write after transfer-write
-// hazard of vkCmdCopyBuffer).
+// image sampled after its pass, light copies read by the draws, and staged
+// writes into one buffer in one submission.
 TEST_F(RenderGpuTest, PassesBlitsAndLightCopiesPassSynchronizationValidation) {
-  const std::vector<std::string> staging = {"SYNC_COPY_TRANSFER_WRITE, prior_usage: SYNC_COPY_TRANSFER_WRITE",
-                                            "Validation Layer:"};
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
   for (const char* scenario : {"twocameras", "blit", "lit"}) {
     SCOPED_TRACE(scenario);
-    ExpectClean(Run(scenario), staging);
+    ExpectClean(Run(scenario));
   }
   unsetenv("VK_LAYER_ENABLES");
 }
