@@ -1,7 +1,7 @@
 // An engine device of a test's own on lavapipe, without a window: an
 // instance with the validation layer and a messenger that collects its
 // warnings and errors, the one physical device, a logical device with the
-// features the engine enables, the graphics queue, the transfer pool,
+// features and extended dynamic state the engine enables, the graphics queue, the transfer pool,
 // command buffer, fence and semaphore, and the GPU memory pools. Also the GPU
 // part of the per-frame flush, for tests that upload without rendering, and
 // the read-back of an image level.
@@ -80,6 +80,18 @@ inline void CreateVulkanTestDevice() {
   VkPhysicalDeviceFeatures enabled{};
   enabled.samplerAnisotropy = supported.samplerAnisotropy;
   enabled.fillModeNonSolid = supported.fillModeNonSolid;
+  // The extended dynamic state the pipelines declare, when the device has it.
+  uint32_t extensionCount = 0;
+  vkEnumerateDeviceExtensionProperties(vkContext.physicalDevice, nullptr, &extensionCount, nullptr);
+  std::vector<VkExtensionProperties> available(extensionCount);
+  vkEnumerateDeviceExtensionProperties(vkContext.physicalDevice, nullptr, &extensionCount, available.data());
+  bool dynamicStateAvailable = false;
+  for (const VkExtensionProperties& e : available)
+    if (std::string(e.extensionName) == VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME) dynamicStateAvailable = true;
+  VkPhysicalDeviceExtendedDynamicStateFeaturesEXT dynamicState{
+      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT};
+  dynamicState.extendedDynamicState = VK_TRUE;
+  const char* deviceExtensions[] = {VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME};
   const float priority = 1.0f;
   VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
   queue.queueCount = 1;
@@ -88,6 +100,11 @@ inline void CreateVulkanTestDevice() {
   device.queueCreateInfoCount = 1;
   device.pQueueCreateInfos = &queue;
   device.pEnabledFeatures = &enabled;
+  if (dynamicStateAvailable) {
+    device.pNext = &dynamicState;
+    device.enabledExtensionCount = 1;
+    device.ppEnabledExtensionNames = deviceExtensions;
+  }
   ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
   vkGetDeviceQueue(vkContext.device, 0, 0, &vkContext.graphicsQueue);
 

@@ -9,6 +9,7 @@
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/shader/ShaderLibrary.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VulkanTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@ namespace zel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> validationMessages;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL OnValidation(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugUtilsMessageTypeFlagsEXT,
-                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-  validationMessages.emplace_back(data->pMessage);
-  return VK_FALSE;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,55 +38,7 @@ std::vector<uint32_t> Fixture(const std::string& name) {
 class PipelineGpu : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-    app.apiVersion = VK_API_VERSION_1_1;
-    const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
-    const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
-    VkDebugUtilsMessengerCreateInfoEXT messenger{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    messenger.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
-    messenger.pfnUserCallback = OnValidation;
-    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    info.pNext = &messenger;
-    info.pApplicationInfo = &app;
-    info.enabledLayerCount = 1;
-    info.ppEnabledLayerNames = layers;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
-    ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
-    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger), VK_SUCCESS);
-
-    uint32_t count = 1;
-    vkEnumeratePhysicalDevices(vkContext.instance, &count, &vkContext.physicalDevice);
-    ASSERT_EQ(count, 1u);
-    vkGetPhysicalDeviceProperties(vkContext.physicalDevice, &vkContext.deviceProperties);
-
-    // As the engine does: fillModeNonSolid whenever the device has it.
-    VkPhysicalDeviceFeatures supported{};
-    vkGetPhysicalDeviceFeatures(vkContext.physicalDevice, &supported);
-    VkPhysicalDeviceFeatures enabled{};
-    enabled.fillModeNonSolid = supported.fillModeNonSolid;
-    VkPhysicalDeviceExtendedDynamicStateFeaturesEXT dynamicState{
-        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT};
-    dynamicState.extendedDynamicState = VK_TRUE;
-    const float priority = 1.0f;
-    VkDeviceQueueCreateInfo queue{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
-    queue.queueCount = 1;
-    queue.pQueuePriorities = &priority;
-    const char* deviceExtensions[] = {VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME};
-    VkDeviceCreateInfo device{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-    device.pNext = &dynamicState;
-    device.queueCreateInfoCount = 1;
-    device.pQueueCreateInfos = &queue;
-    device.enabledExtensionCount = 1;
-    device.ppEnabledExtensionNames = deviceExtensions;
-    device.pEnabledFeatures = &enabled;
-    ASSERT_EQ(vkCreateDevice(vkContext.physicalDevice, &device, nullptr, &vkContext.device), VK_SUCCESS);
-
+    ASSERT_NO_FATAL_FAILURE(test::CreateVulkanTestDevice());
     const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1000},
                                           {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, 1000},
                                           {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1000}};
@@ -140,30 +85,24 @@ protected:
     }
     ReservePipelineList();
     CreateDefaultPipelines();
-    test::BecomeMainThread();
-    GpuAllocator::Init(); // buffers live in the pooled memory
   }
 
   static void TearDownTestSuite() {
-    FlushPendingBufferOps();
-    GpuAllocator::Shutdown();
     DestroyAllPipelines();
     ClearShaderModules([](VkShaderModule m) { vkDestroyShaderModule(vkContext.device, m, nullptr); });
+    // Queued set frees go back to the pool before it is destroyed.
+    test::RunGpuFlush();
+    vkDeviceWaitIdle(vkContext.device);
     vkDestroyRenderPass(vkContext.device, vkContext.windowRenderPasses[0], nullptr);
     vkDestroyDescriptorPool(vkContext.device, vkContext.descriptorPool, nullptr);
-    vkDestroyDevice(vkContext.device, nullptr);
-    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(vkContext.instance, "vkDestroyDebugUtilsMessengerEXT"));
-    if (destroy) destroy(vkContext.instance, vkContext.debugMessenger, nullptr);
-    vkDestroyInstance(vkContext.instance, nullptr);
-    vkContext = VulkanContext{};
+    test::DestroyVulkanTestDevice(); // clears vkContext
   }
 
   void SetUp() override { test::BecomeMainThread(); }
   // Messages of the suite's set-up (the built-ins) land in the first test.
   void TearDown() override {
-    for (const std::string& m : validationMessages) ADD_FAILURE() << "validation: " << m;
-    validationMessages.clear();
+    for (const std::string& m : test::ValidationMessages()) ADD_FAILURE() << "validation: " << m;
+    test::ValidationMessages().clear();
   }
 
   // A stage of our own, stored in the table under a test key.
