@@ -242,15 +242,6 @@ BlitChain* FindBlitChain(const Camera* camera) {
   return found == perCamera.end() ? nullptr : found->second.chain.get();
 }
 
-void PruneBlitCameras() {
-  for (auto it = perCamera.begin(); it != perCamera.end();) {
-    if (std::find(cameraList.begin(), cameraList.end(), it->first) == cameraList.end())
-      it = perCamera.erase(it);
-    else
-      ++it;
-  }
-}
-
 // ---- module ------------------------------------------------------------------------
 
 void Blitting::Init(int count, int, int) {
@@ -268,7 +259,6 @@ void Blitting::Init(int count, int, int) {
 }
 
 void Blitting::FrameUpdate() {
-  PruneBlitCameras();
   // Targets follow their cameras' resolutions.
   for (CameraBlitTarget* target : blitModule.targets) {
     const Camera* camera = target->camera;

@@ -127,12 +127,11 @@ struct BlitModule {
 };
 extern BlitModule blitModule;
 
-// A camera's chain and target, made on first use.
+// A camera's chain and target, made on first use and dropped when the camera
+// is destroyed (Camera::destroyedHook).
 BlitChain& BlitChainOf(Camera* camera);
 CameraBlitTarget& BlitTargetOf(Camera* camera);
 // The chain when the camera has one, else null.
 BlitChain* FindBlitChain(const Camera* camera);
-// Drops the chains and targets of cameras no longer in the camera list.
-void PruneBlitCameras();
 
 } // namespace zel

@@ -23,8 +23,7 @@ protected:
   }
   void TearDown() override {
     cameras.clear();
-    test::SceneTest::TearDown(); // the scene takes its cameras with it
-    PruneBlitCameras();
+    test::SceneTest::TearDown(); // the scene takes its cameras (and their blit records) with it
   }
   Camera* MakeCamera(int width, int height) {
     cameras.push_back(Camera::Create(width, height, 0));
@@ -79,9 +78,8 @@ TEST_F(BlitTest, TargetsOfDestroyedCamerasAreDropped) {
   ASSERT_NE(FindBlitChain(camera), nullptr);
   const size_t targets = blitModule.targets.size();
   cameras.back().Delete();
-  // Gone with the camera itself, before any frame prunes the table.
+  // Gone with the camera itself.
   EXPECT_EQ(FindBlitChain(camera), nullptr);
-  PruneBlitCameras();
   EXPECT_EQ(blitModule.targets.size(), targets - 1);
 }
 
