@@ -1,0 +1,47 @@
+# zel_add_fuzzer(<name> SOURCES ... [HEADERS ...] [LINK ...] DICT file SEEDS dir [MAX_LEN n])
+# A libFuzzer program <name>er (target <name>), built with clang beside the
+# project's compiler, and one ctest test <name>_bounded that runs it for a few
+# seconds from the seeds. New inputs go to the build folder's corpus; the seeds
+# stay read-only. Nothing is built when clang or its fuzzer runtime is missing.
+function(zel_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "DICT;SEEDS;MAX_LEN" "SOURCES;HEADERS;LINK" ${ARGN})
+  find_program(ZEL_CLANGXX NAMES clang++ clang++-14)
+  if(NOT ZEL_CLANGXX)
+    message(STATUS "${name}: clang++ not found, fuzzer not built")
+    return()
+  endif()
+  set(flags -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  if(NOT DEFINED ZEL_FUZZER_LINKS)
+    set(probe ${CMAKE_BINARY_DIR}/fuzz_probe.cpp)
+    file(WRITE ${probe} "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+    execute_process(COMMAND ${ZEL_CLANGXX} ${flags} ${probe} -o ${CMAKE_BINARY_DIR}/fuzz_probe
+                    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+    if(probe_result EQUAL 0)
+      set(ZEL_FUZZER_LINKS ON CACHE INTERNAL "clang can link -fsanitize=fuzzer")
+    else()
+      set(ZEL_FUZZER_LINKS OFF CACHE INTERNAL "clang can link -fsanitize=fuzzer")
+    endif()
+  endif()
+  if(NOT ZEL_FUZZER_LINKS)
+    message(STATUS "${name}: ${ZEL_CLANGXX} cannot link -fsanitize=fuzzer (libclang-rt-dev missing?), fuzzer not built")
+    return()
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 8192)
+  endif()
+
+  set(fuzzer ${CMAKE_CURRENT_BINARY_DIR}/${name}er)
+  add_custom_command(OUTPUT ${fuzzer}
+    COMMAND ${ZEL_CLANGXX} ${flags} -I${PROJECT_SOURCE_DIR} ${ARG_SOURCES} ${ARG_LINK} -o ${fuzzer}
+    DEPENDS ${ARG_SOURCES} ${ARG_HEADERS}
+    COMMENT "Building ${name}er with clang"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${fuzzer})
+
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}_bounded
+    COMMAND ${fuzzer} -max_total_time=5 -timeout=10 -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN} -close_fd_mask=1
+            -dict=${ARG_DICT} ${corpus} ${ARG_SEEDS})
+  set_tests_properties(${name}_bounded PROPERTIES LABELS cpu TIMEOUT 120)
+endfunction()
