@@ -5,10 +5,14 @@
 #include "Engine/vulkan/shader/ShaderContainer.h"
 #include "Engine/vulkan/shader/ShaderReflection.h"
 
+#include <spirv_cross.hpp>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -121,6 +125,69 @@ SplitResult SplitStages(const std::string& source) {
     result.sections.push_back(std::move(section));
   }
   return result;
+}
+
+namespace {
+
+constexpr uint32_t maxPushConstantBytes = 128;
+
+// What the stages offer, merged over all of them.
+struct OfferedInterface {
+  std::set<std::string> samplers;
+  std::map<std::string, uint32_t> blocks;     // declared size
+  std::map<std::string, uint32_t> pushMembers; // read size
+  uint32_t pushExtent = 0;
+};
+
+OfferedInterface Offered(const std::vector<ShaderStageSource>& stages) {
+  OfferedInterface offered;
+  for (const ShaderStageSource& stage : stages) {
+    if (stage.isText || stage.words.empty()) continue;
+    const ShaderReflection r = ReflectShader(stage.words, "", stage.stage == ShaderStage::Vertex);
+    for (const ShaderReflection::Sampler& sampler : r.samplers) offered.samplers.insert(sampler.name);
+    for (const ShaderReflection::PushConstant& member : r.pushConstants) offered.pushMembers[member.name] = member.size;
+    offered.pushExtent = std::max<uint32_t>(offered.pushExtent, r.pushConstantSize);
+    spirv_cross::Compiler compiler(stage.words);
+    for (const spirv_cross::Resource& block : compiler.get_shader_resources().uniform_buffers)
+      offered.blocks[block.name] =
+          static_cast<uint32_t>(compiler.get_declared_struct_size(compiler.get_type(block.base_type_id)));
+  }
+  return offered;
+}
+
+} // namespace
+
+std::string CheckInterface(const std::string& requirements, const std::vector<ShaderStageSource>& stages) {
+  const OfferedInterface offered = Offered(stages);
+  std::string problems;
+  auto problem = [&](const std::string& text) { problems += text + "\n"; };
+  const std::vector<std::string> lines = SplitLines(requirements);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::string kind, name;
+    in >> kind >> name;
+    if (kind.empty() || kind[0] == '#') continue;
+    const std::string where = "interface line " + std::to_string(i + 1) + ": ";
+    uint32_t bytes = 0;
+    if (kind == "sampler" && !name.empty()) {
+      if (offered.samplers.count(name) == 0) problem(where + "no stage reads the sampler \"" + name + "\"");
+    } else if ((kind == "block" || kind == "push") && !name.empty() && (in >> bytes)) {
+      const auto& table = kind == "block" ? offered.blocks : offered.pushMembers;
+      const auto found = table.find(name);
+      const std::string what = kind == "block" ? "uniform block \"" : "push constant \"";
+      if (found == table.end())
+        problem(where + "no stage reads the " + what + name + "\"");
+      else if (found->second != bytes)
+        problem(where + "the " + what + name + "\" has " + std::to_string(found->second) + " bytes, not " +
+                std::to_string(bytes));
+    } else {
+      problem(where + "expected \"sampler <name>\", \"block <name> <bytes>\" or \"push <name> <bytes>\"");
+    }
+  }
+  if (offered.pushExtent > maxPushConstantBytes)
+    problem("push constants take " + std::to_string(offered.pushExtent) + " bytes, more than " +
+            std::to_string(maxPushConstantBytes));
+  return problems;
 }
 
 std::string EscapeDepfilePath(const std::string& path) {
@@ -250,6 +317,14 @@ bool CompileShader(const CompileRequest& request) {
   const std::string label = request.source.filename().string();
   for (const ShaderStageSource& stage : *parsed)
     if (!stage.isText) ReflectShader(stage.words, label, stage.stage == ShaderStage::Vertex);
+  if (!request.interfaceFile.empty()) {
+    const std::optional<std::string> requirements = ReadWholeFile(request.interfaceFile);
+    if (!requirements) return Fail(request, "cannot read the interface file " + request.interfaceFile.string());
+    const std::string problems = CheckInterface(*requirements, *parsed);
+    if (!problems.empty())
+      return Fail(request, "does not offer the interface of " + request.interfaceFile.string() + ":\n" + problems);
+    dependencies.insert(request.interfaceFile.string());
+  }
 
   if (!WriteWholeFile(request.output, container.data(), container.size()))
     return Fail(request, "cannot write " + request.output.string());

@@ -1,6 +1,7 @@
 // Command line of the build-time shader compiler:
 //   zel_shaderc --source <file.shader> --output <file.zelshader> --work <folder>
 //               [--glslc <program>] [--include <folder>]... [--depfile <file>]
+//               [--interface <file>]
 #include "tools/shaderc/ShaderCompiler.h"
 
 #include "Engine/platform/Dialogs.h"
@@ -23,7 +24,8 @@ public:
 
 int Usage() {
   std::cerr << "usage: zel_shaderc --source <file.shader> --output <file.zelshader> --work <folder>\n"
-               "                   [--glslc <program>] [--include <folder>]... [--depfile <file>]\n";
+               "                   [--glslc <program>] [--include <folder>]... [--depfile <file>]\n"
+               "                   [--interface <file>]\n";
   return 2;
 }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     else if (arg == "--glslc") request.glslc = value;
     else if (arg == "--include") request.includeFolders.emplace_back(value);
     else if (arg == "--depfile") request.depfile = value;
+    else if (arg == "--interface") request.interfaceFile = value;
     else return Usage();
   }
   if (request.source.empty() || request.output.empty() || request.workFolder.empty()) return Usage();

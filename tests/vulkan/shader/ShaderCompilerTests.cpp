@@ -1,5 +1,5 @@
-// The build-time shader compiler: stage sections, dependency files and whole
-// runs of zel_shaderc on good and broken sources.
+// The build-time shader compiler: stage sections, dependency files, interface
+// checks and whole runs of zel_shaderc on good and broken sources.
 #include "Engine/platform/Platform.h"
 #include "Engine/vulkan/shader/ShaderContainer.h"
 #include "tests/support/LogCapture.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -117,6 +118,58 @@ TEST(ShaderCompiler, FailuresNameTheSourceAndWriteNothing) {
   run = Shaderc(unknown, temp.Path());
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("unknown stage \"geom\""), std::string::npos) << run.output;
+}
+
+ShaderStageSource FixtureStage(const std::string& name, ShaderStage stage) {
+  std::ifstream in(std::string(ZEL_SHADER_FIXTURES) + "/" + name + ".spv", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ShaderStageSource source{.name = name, .stage = stage, .isText = false, .words = {}, .text = {}};
+  source.words.resize(bytes.size() / 4);
+  std::memcpy(source.words.data(), bytes.data(), source.words.size() * 4);
+  return source;
+}
+
+TEST(ShaderCompiler, InterfaceChecksNamesAndSizesOverAllStages) {
+  // push.vert reads the push members offset and scale; reserved.frag reads the
+  // sampler mainTex, the push member strength and one float of PairBlock (8 bytes declared).
+  const std::vector<ShaderStageSource> stages = {FixtureStage("push.vert", ShaderStage::Vertex),
+                                                 FixtureStage("reserved.frag", ShaderStage::Fragment)};
+  struct Case {
+    const char* requirements;
+    const char* problems;
+  };
+  const Case cases[] = {
+      {"# all met\n\nsampler mainTex\nblock PairBlock 8\npush strength 4\npush offset 8\npush scale 4\n", ""},
+      {"sampler normals\n", "interface line 1: no stage reads the sampler \"normals\"\n"},
+      {"\nblock PairBlock 4\n", "interface line 2: the uniform block \"PairBlock\" has 8 bytes, not 4\n"},
+      {"block Missing 16\n", "interface line 1: no stage reads the uniform block \"Missing\"\n"},
+      {"push unusedValue 4\npush offset 16\n",
+       "interface line 1: no stage reads the push constant \"unusedValue\"\n"
+       "interface line 2: the push constant \"offset\" has 8 bytes, not 16\n"},
+      {"texture mainTex\npush strength\n",
+       "interface line 1: expected \"sampler <name>\", \"block <name> <bytes>\" or \"push <name> <bytes>\"\n"
+       "interface line 2: expected \"sampler <name>\", \"block <name> <bytes>\" or \"push <name> <bytes>\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requirements);
+    EXPECT_EQ(CheckInterface(c.requirements, stages), c.problems);
+  }
+}
+
+TEST(ShaderCompiler, ABrokenInterfaceFailsTheBuildStep) {
+  test::TempFolder temp;
+  const auto source = temp.Path() / "s.shader";
+  std::ofstream(source) << "#stage vert\n#version 450\nlayout(push_constant) uniform C { vec4 color; } c;\n"
+                           "void main() { gl_Position = c.color; }\n";
+  std::ofstream(temp.Path() / "s.interface") << "push color 16\nsampler mainTex\n";
+  ToolRun run;
+  run.code = platform::RunProgram({ZEL_SHADERC, "--glslc", ZEL_GLSLC_PATH, "--source", source.string(), "--output",
+                                   (temp.Path() / "out.zelshader").string(), "--work", (temp.Path() / "work").string(),
+                                   "--interface", (temp.Path() / "s.interface").string()},
+                                  {}, &run.output);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("interface line 2: no stage reads the sampler \"mainTex\""), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "out.zelshader"));
 }
 
 } // namespace
