@@ -157,7 +157,7 @@ void main() {
     colour = mix(Palette(column, 4 - facing), Palette(column, 7 - facing), shade);
 
     if (decal) {
-      vec3 decalColour = Stored(Texel(mainTex, 255 - code.b, 0).rgb);
+      vec3 decalColour = Texel(mainTex, 255 - code.b, 0).rgb;
       if (facing == 2) decalColour = mix(decalColour, vec3(1.0), 0.2 - shade * 0.1);
       decalColour = mix(decalColour, Palette(1, 0), float(depth) / 60.0);
       vec3 faded = mix(colour, decalColour, 0.7);
