@@ -1,4 +1,5 @@
-// Fixed texts of textures and of the image and texture loaders.
+// Fixed texts of textures, of the image and texture loaders and of the
+// asynchronous loads.
 #pragma once
 
 namespace zel::messages::texture {
@@ -16,3 +17,17 @@ inline constexpr const char* sizeOverDeviceSuffix = " pixels a side.";
 inline constexpr const char* sizeOverStaging = " is too large: its pixels must fit the ";
 inline constexpr const char* sizeOverStagingSuffix = "-byte texture staging buffer.";
 } // namespace zel::messages::texture
+
+// Asynchronous loads: call contexts (for Zel::AssertMainThread and the fetch
+// messages) and the fetch's "<context> 'Invalid task'".
+namespace zel::messages::assets {
+inline constexpr const char* asyncLoadTexture = "Resources::AsyncLoad_Texture()";
+inline constexpr const char* fetchAsyncTexture = "Resources::FetchAsync_Texture()";
+inline constexpr const char* asyncLoadModel = "Resources::AsyncLoad_Model()";
+inline constexpr const char* fetchAsyncModel = "Resources::FetchAsync_Model()";
+inline constexpr const char* asyncLoadIsReady = "AsyncLoadIsReady()";
+inline constexpr const char* invalidTask = " 'Invalid task'";
+// Our own: what a worker raised, reported by the fetch as "<context> '<what>'".
+inline constexpr const char* workerFailedPrefix = " '";
+inline constexpr const char* workerFailedSuffix = "'";
+} // namespace zel::messages::assets

@@ -96,6 +96,20 @@ public:
   // A copy of the built-in quad (valid between Mesh_Init and Mesh_Shutdown).
   static sptr<Mesh*> CreateQuad(bool apply);
 
+  // A new, unapplied, un-indexed mesh (one vertex per index, indices 0..n-1)
+  // whose vertices follow `target`: attributes found in this mesh's layout
+  // are copied, the others zeroed. Needs this mesh's data in system memory;
+  // an equal layout gives an applied copy. Empty handle on failure.
+  sptr<Mesh*> ToVertexStructure(const VertexStructure& target) const;
+  // Merges vertices that are equal byte for byte (indices null: the stream
+  // in order). Outputs new[] arrays the caller owns: the unique vertices in
+  // order of first occurrence and one index per visited vertex. False, with
+  // the outputs untouched, when the layout has no room for a position or an
+  // index is past the vertices. structure null: the default layout.
+  static bool CalcIndices(const void* vertices, const uint64_t& vertexCount, const uint32_t* indices,
+                          const uint64_t& indexCount, const VertexStructure* structure, uint8_t*& outVertices,
+                          uint64_t& outVertexCount, uint32_t*& outIndices, uint64_t& outIndexCount);
+
   // Readers of a mesh that keeps its data.
   std::vector<Vertex> GetVertices() const;
   // n picks POSITION_n (UV_n, NORMAL_n); above 9 counts as 0. perVertex

@@ -23,6 +23,24 @@ inline constexpr const char* indexPastVerticesMiddle = " is ";
 inline constexpr const char* indexPastVerticesCount = ", past the last of its ";
 inline constexpr const char* indexPastVerticesSuffix = " vertices; the mesh was not uploaded.";
 
+// Mesh conversion and index generation
+inline constexpr const char* toVertexStructureUnsafe =
+    "Mesh::ToVertexStructure() is currently very unsafe due to VertexStructure.Stride() being untrustworthy because "
+    "padding exists";
+inline constexpr const char* toVertexStructureWithoutData =
+    "Could not Mesh::ToVertexStructure, target mesh does not keep data in system memory.";
+inline constexpr const char* calcIndicesStride =
+    "Mesh::CalcIndices() requires the vertex structure stride to be at least 12 bytes.";
+// Our own: "<context> index <k> is <value>, past the last of its <count> vertices."
+inline constexpr const char* calcIndicesContext = "Mesh::CalcIndices()";
+inline constexpr const char* toVertexStructureContext = "Mesh::ToVertexStructure()";
+inline constexpr const char* conversionIndexPrefix = " index ";
+inline constexpr const char* conversionIndexSuffix = " vertices.";
+// "Mesh::ToVertexStructure() needs <step> bytes per source vertex, but the mesh's stride is <stride>."
+inline constexpr const char* toVertexStructureStepPrefix = "Mesh::ToVertexStructure() needs ";
+inline constexpr const char* toVertexStructureStepMiddle = " bytes per source vertex, but the mesh's stride is ";
+inline constexpr const char* toVertexStructureStepSuffix = ".";
+
 // Vertex attribute readers
 inline constexpr const char* getVerticesWithoutData =
     "Could not retrieve Vertex Data Array from mesh. not stored in system memory.";

@@ -2,6 +2,8 @@
 
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/image/PngEncoder.h"
+#include "Engine/assets/model/ModelData.h"
+#include "Engine/assets/model/detail/FbxImport.h"
 #include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/detail/PackFormat.h"
 #include "Engine/core/ByteWriter.h"
@@ -20,6 +22,7 @@ namespace msg = messages::pack;
 
 std::array<Converter, converterSlots> converters = [] {
   std::array<Converter, converterSlots> table;
+  table[0] = {"fbx", ConvertFbx};
   table[1] = {"shader", ConvertShader};
   return table;
 }();
@@ -257,6 +260,19 @@ bool ConvertShader(const std::string& sourcePath, BinaryWriter& writer) {
     return false;
   }
   writer.Write(bytes.data(), bytes.size());
+  return true;
+}
+
+bool ConvertFbx(const std::string& sourcePath, BinaryWriter& writer) {
+  std::ifstream in(sourcePath, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.is_open() || in.bad()) {
+    ReportUnreadable(sourcePath);
+    return false;
+  }
+  ModelData model;
+  if (!detail::ImportFbx(bytes.data(), bytes.size(), true, sourcePath, model)) return false;
+  WriteModelData(writer, model, modelSeekNone);
   return true;
 }
 

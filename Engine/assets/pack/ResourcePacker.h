@@ -50,7 +50,7 @@ struct Converter {
   ConvertFunction convert;
 };
 
-// Slot 0 "fbx" (the model converter, registered with the model loaders),
+// Slot 0 "fbx" (the model converter, ConvertFbx),
 // slot 1 "shader"; the other slots are empty and match nothing.
 inline constexpr std::size_t converterSlots = 80;
 extern std::array<Converter, converterSlots> converters;
@@ -66,6 +66,10 @@ bool Pack(const std::filesystem::path& outputPath, const std::filesystem::path& 
 // The first slot whose extension equals `extension` byte for byte and which
 // has a converter, or -1.
 int32_t FindConverter(const std::string& extension);
+
+// Converts an FBX source into engine model data (ModelData.h); false when
+// the source is not a readable FBX file.
+bool ConvertFbx(const std::string& sourcePath, BinaryWriter& writer);
 
 // Copies the compiled container of a ".shader" source below packFolder's
 // "Shaders" folder unchanged into the writer.
