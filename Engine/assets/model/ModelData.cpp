@@ -115,7 +115,12 @@ void WriteModelData(BinaryWriter& writer, const ModelData& model, const uint64_t
       writer.Write(empty, emptyRecordBytes);
       continue;
     }
-    const bool wide = mesh.indexCount > widestNarrowCount;
+    // 16-bit storage when the count allows it; an index value past 16 bits
+    // (never made by the converter, whose indices stay below the count) would
+    // be cut, so such a mesh is stored wide.
+    bool wide = mesh.indexCount > widestNarrowCount;
+    for (uint32_t i = 0; i < mesh.indexCount && !wide; ++i)
+      wide = mesh.indices[i] > widestNarrowCount;
     const uint8_t wideByte = wide ? 1 : 0;
     writer.Write(&wideByte, 1);
     PutLE32(writer, mesh.indexCount);

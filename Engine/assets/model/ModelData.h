@@ -8,9 +8,10 @@
 //   when indexCount is not 0: uint32 vertexCount, the indices, vertexCount x 32
 //   vertex bytes. A record with indexCount 0 is an empty mesh (5 bytes).
 //
-// The writer stores 16-bit indices whenever indexCount is below 65536 (the
-// converter's indices are always below the vertex count, which never exceeds
-// the index count). The reader checks every count against the data's size and
+// The writer stores 16-bit indices whenever indexCount is below 65536 and no
+// index value needs more (the converter's indices are always below the vertex
+// count, which never exceeds the index count, so for its models the count
+// alone decides). The reader checks every count against the data's size and
 // every index against its mesh's vertex count, and gives an empty model after
 // one error line on any violation: a pack entry is untrusted input.
 //

@@ -89,6 +89,18 @@ TEST_F(ModelDataFormat, IndexWidthFollowsTheIndexCountAcrossTheSixteenBitBoundar
   }
 }
 
+TEST_F(ModelDataFormat, ASmallMeshWithAnIndexPastSixteenBitsIsStoredWideInsteadOfCut) {
+  ModelData model;
+  model.Allocate(1);
+  Fill(model.meshes[0], 70000, 3);
+  model.meshes[0].indices[1] = 69999;
+  const std::string bytes = Write(model);
+  EXPECT_EQ(bytes[12], 1);
+  const ModelData back = Read(bytes);
+  ASSERT_EQ(back.meshCount, 1u);
+  ExpectSameMesh(back.meshes[0], model.meshes[0]);
+}
+
 TEST_F(ModelDataFormat, RoundTripKeepsCountsIndicesAndVertexBytesOfEveryMesh) {
   ModelData model;
   model.Allocate(4);
