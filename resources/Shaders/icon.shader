@@ -4,6 +4,10 @@
 // "color1", "color2" or "color3" (linear; alpha included). Layer 0 lies at the
 // bottom. A layer whose colour was never set is transparent black and draws
 // nothing. 96 bytes of push constants.
+//
+// UVs and offsets count v = 1 at the top edge of the atlas image, as the
+// atlas gives them; images lie in memory top row first, so the texel of
+// (u, v) is sampled at (u, 1 - v).
 #stage vert
 #version 450
 #include "ZelEngine.glsl"
@@ -35,7 +39,8 @@ layout(location = 0) out vec4 outColor;
 
 // Lays one layer over the premultiplied colour below it.
 vec4 Over(vec4 below, vec4 colour, vec2 offset) {
-  vec4 layer = colour * texture(mainTex, uv + offset);
+  vec2 at = uv + offset;
+  vec4 layer = colour * texture(mainTex, vec2(at.x, 1.0 - at.y));
   return vec4(layer.rgb * layer.a, layer.a) + below * (1.0 - layer.a);
 }
 

@@ -1,9 +1,12 @@
-// The room-shader pixel test's application: a camera sees a plane with the
-// material "room" over the synthetic screen of RoomShaderFixture.h, its
-// palettes, effect image and a water block; after a few frames it reports a
-// probe at the centre of every block. Scenario "sun" leaves the sky clear,
-// "clouds" covers it (cloud cover 1 with no noise image: sunlit codes take
-// their shaded colours).
+// The viewer's drawing on a device: scenarios "sun" and "clouds" show a plane
+// with the material "room" over the synthetic screen of RoomShaderFixture.h,
+// its palettes, effect image and a water block, and report a probe at the
+// centre of every block ("clouds" covers the sky: cloud cover 1 with no noise
+// image, so sunlit codes take their shaded colours). Scenario "icons" builds
+// the icons of a small room over the pack's atlas "icons.png" with the
+// material "icon" and reports their counts and probes of a solid tile's
+// edges; at the end one sprite's object is destroyed before its sprite.
+#include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
@@ -17,6 +20,8 @@
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/viewer/room_gpu/RoomShaderFixture.h"
+#include "viewer/RoomIcons.h"
+#include "viewer/Sprite.h"
 
 #include <cstring>
 #include <functional>
@@ -104,6 +109,87 @@ bool ProbeBlocks(int frame) {
   return false;
 }
 
+// ---- icons ----
+
+std::unique_ptr<nuv::Room> iconRoom;
+std::unique_ptr<rain::TexAtlas> atlas;
+std::vector<sptr<rain::Sprite*>> sprites;
+std::vector<rain::RoomIcon> icons;
+std::vector<rain::RoomIcon*> entrances;
+std::map<std::pair<int, int>, int> iconTree;
+
+void SetupIcons() {
+  camera = Camera::Create(320, 240, 0);
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(4, 3, 100);
+  camera->clearColor = Vector4(0, 0, 0, 1);
+  camera->SetRenderTargetWindow(0);
+  camera->SetRenderLayers(1 | 4);
+  camera->SetLocalPosition(0, 0, 10);
+
+  // A solid tile at (0, 0) with open tiles right of it and below it; a shortcut below.
+  const char* rows[] = {"#....", ".....", "EppE."};
+  iconRoom = std::make_unique<nuv::Room>();
+  nuv::RoomGeometry& g = iconRoom->geometry;
+  g.width = 5, g.height = 3, g.tileCount = 15;
+  g.tiles = std::make_unique<nuv::Tile[]>(15);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      nuv::Tile& tile = g.tiles[size_t(iconRoom->TileIndex(x, y))];
+      const char c = rows[y][x];
+      tile.Push(c == '#' ? 1 : c == 'E' ? 4 : 0);
+      if (c == 'p') tile.Push(3);
+    }
+  g.loaded = true;
+
+  TextureSettings settings;
+  settings.addressModeU = settings.addressModeVW = 2;
+  settings.anisotropy = false;
+  settings.mipmaps = false;
+  atlas = std::make_unique<rain::TexAtlas>(Resources::Load_Texture("icons.png", textureFilterNearest, &settings), 16, 16);
+  PipelineSettings iconSettings;
+  iconSettings.alphaBlend = true;
+  iconSettings.depthWrite = false;
+  material = sptr<Material*>(new Material(AddPipeline("icon", "icon", &iconSettings)));
+  material->SetTexture("mainTex", atlas->texture, true);
+
+  rain::IconTarget target;
+  target.atlas = atlas.get();
+  target.iconMaterial = material;
+  target.sprites = &sprites;
+  target.icons = &icons;
+  target.entrances = &entrances;
+  target.insertRecord = [](int index, int x, int y) { iconTree[{x, y}] = index; };
+  target.recordAt = [](int x, int y) {
+    const auto found = iconTree.find({x, y});
+    return found == iconTree.end() ? -1 : found->second;
+  };
+  rain::BuildRoomIcons(*iconRoom, target);
+  zel::test::harness::Say("icons " + std::to_string(sprites.size()) + " " + std::to_string(icons.size()) + " " +
+                          std::to_string(entrances.size()));
+}
+
+bool ProbeIcons(int frame) {
+  if (frame < settle) return true;
+  // The tile spans 1 of the view's 4 x 3 units around the centre; its edges are 2 of 16 pixels wide.
+  Probe("right edge", vkContext.mainWindow, 0.5f + 0.4375f / 4, 0.5f);
+  Probe("bottom edge", vkContext.mainWindow, 0.5f, 0.5f + 0.4375f / 3);
+  Probe("left side", vkContext.mainWindow, 0.5f - 0.4375f / 4, 0.5f);
+  Probe("middle", vkContext.mainWindow, 0.5f, 0.5f);
+  return false;
+}
+
+void TeardownIcons() {
+  if (!sprites.empty()) sprites.front()->object.Delete(); // its sprite then only releases the handle
+  sprites.clear();
+  icons.clear();
+  entrances.clear();
+  atlas.reset();
+  material = sptr<Material*>();
+  camera = sptr<Camera*>();
+  iconRoom.reset();
+}
+
 void Teardown() {
   plane = sptr<Object3D*>();
   material = sptr<Material*>();
@@ -122,5 +208,6 @@ int main(int argc, char** argv) {
   std::map<std::string, Scenario> scenarios;
   scenarios["sun"] = {[] { Setup(0.0f); }, ProbeBlocks, Teardown};
   scenarios["clouds"] = {[] { Setup(1.0f); }, ProbeBlocks, Teardown};
+  scenarios["icons"] = {SetupIcons, ProbeIcons, TeardownIcons};
   return zel::test::harness::RunApp(argc, argv, scenarios);
 }

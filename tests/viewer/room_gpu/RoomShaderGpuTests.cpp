@@ -104,4 +104,22 @@ TEST_F(RoomShaderGpuTest, ScreenCodesTakeThePaletteColoursOfTheGameUnderAClearSk
 
 TEST_F(RoomShaderGpuTest, FullCloudCoverShadesSunlitCodes) { CheckBlocks("clouds", 1); }
 
+TEST_F(RoomShaderGpuTest, RoomIconsDrawTheirAtlasCellsInTheirLayerColours) {
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "icons");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
+  // One solid-tile icon; the entrances' icons; icon and path dot per shortcut tile; a marker at each end.
+  EXPECT_TRUE(run.Has("app: icons 9 4 2")) << run.output;
+  const zel::test::harness::Rgb green{51, 204, 51}; // (0.2, 0.8, 0.2) in sRGB bytes
+  const zel::test::harness::Rgb clear{0, 0, 0};
+  for (const auto& [probe, want] : {std::pair{"right edge", green}, std::pair{"bottom edge", green},
+                                    std::pair{"left side", clear}, std::pair{"middle", clear}}) {
+    SCOPED_TRACE(probe);
+    const auto got = run.ProbeValue(probe);
+    ASSERT_TRUE(got.has_value()) << run.output;
+    EXPECT_LE(std::abs(got->r - want.r) + std::abs(got->g - want.g) + std::abs(got->b - want.b), 6)
+        << got->r << " " << got->g << " " << got->b;
+  }
+}
+
 } // namespace
