@@ -1,6 +1,6 @@
 // The viewer's drawing on a device: scenarios "sun" and "clouds" show a plane
 // with the material "room" over the synthetic screen of RoomShaderFixture.h,
-// its palettes, effect image and a water block, and report a probe at the
+// its palettes, effect image and the viewer's water block, and report a probe at the
 // centre of every block ("clouds" covers the sky: cloud cover 1 with no noise
 // image, so sunlit codes take their shaded colours). Scenario "icons" builds
 // the icons of a small room over the pack's atlas "icons.png" with the
@@ -14,16 +14,14 @@
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Object.h"
-#include "Engine/vulkan/Buffer.h"
-#include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/viewer/room_gpu/RoomShaderFixture.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/Sprite.h"
+#include "viewer/Water.h"
 
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,13 +35,12 @@ using zel::test::harness::Probe;
 using zel::test::harness::Scenario;
 
 constexpr int settle = 6;
-constexpr size_t waterBlockBytes = 2260;
 
 sptr<Camera*> camera;
 sptr<Object3D*> plane;
 sptr<Material*> material;
 std::vector<sptr<Texture*>> textures;
-vk::Buffer* water = nullptr;
+std::unique_ptr<rain::Water> water;
 
 // A texture of w x h pixels from texel(x, row), rows from the top stored first as a file stores them.
 sptr<Texture*> MakeTexture(int w, int h, const std::function<Rgb8(int, int)>& texel) {
@@ -78,12 +75,9 @@ void Setup(float clouds) {
   material->SetTexture("fadePalette", MakeTexture(32, 16, FadePaletteTexel));
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
 
-  water = new vk::Buffer();
-  Graphics::CreateBuffer(waterBlockBytes, *water, BufferType::Uniform);
-  std::vector<uint8_t> block(waterBlockBytes, 0);
-  std::memcpy(block.data(), &waterLevel, sizeof(float));
-  Graphics::BufferData(*water, 0, waterBlockBytes, block.data());
-  material->SetBuffer("waterBuffer", water);
+  water = std::make_unique<rain::Water>();
+  water->SetParams(waterLevel, 0, 0, false, 0);
+  material->SetBuffer("waterBuffer", water->GetBuffer());
 
   material->SetPushConstant("fadePaletteFactor", fadeFactor);
   material->SetPushConstant("effectA", effectA);
@@ -195,11 +189,7 @@ void Teardown() {
   material = sptr<Material*>();
   textures.clear();
   camera = sptr<Camera*>();
-  if (water != nullptr) {
-    Graphics::FreeBuffer(*water);
-    delete water;
-    water = nullptr;
-  }
+  water.reset();
 }
 
 } // namespace
