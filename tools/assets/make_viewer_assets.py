@@ -22,8 +22,7 @@ around a toggle that is on).
 
 fink.png: a 1400 x 800 screen in the game's coding (see resources/Shaders/
 room.shader), so the palette colours it: sky behind a frame of near walls
-and a band of far pillars. It is symmetric top to bottom, because the pack
-stores images bottom row first while screens on disk come top row first.
+and a band of far pillars, symmetric top to bottom.
 """
 import os
 import struct
