@@ -2,7 +2,6 @@
 #include "viewer/RoomIcons.h"
 
 #include "Engine/render/Renderer3D.h"
-#include "Engine/vulkan/PipelineRegistry.h"
 
 #include <cstdlib>
 
@@ -283,9 +282,9 @@ std::vector<int> PulseOrder(const std::vector<RoomIcon>& icons, int start) {
 
 namespace {
 
-// A new material on "icon" over the atlas.
+// A new material over the atlas on the shared icon material's pipeline ("icon").
 zel::sptr<zel::Material*> NewIconMaterial(const IconTarget& target) {
-  zel::sptr<zel::Material*> material(new zel::Material(zel::GetPipeline("icon")));
+  zel::sptr<zel::Material*> material(new zel::Material(target.iconMaterial->GetPipeline()));
   material->SetTexture("mainTex", target.atlas->texture, true);
   return material;
 }

@@ -153,7 +153,8 @@ PathPlan PlanPathMarkers(const std::vector<RoomIcon>& icons, const PathWalk& wal
 std::vector<int> PulseOrder(const std::vector<RoomIcon>& icons, int start);
 
 // Where BuildRoomIcons puts what it makes: the viewer's atlas, shared icon
-// material, sprite list, records, entrances and icon tree.
+// material (the icons' own materials share its pipeline), sprite list,
+// records, entrances and icon tree.
 struct IconTarget {
   const TexAtlas* atlas = nullptr;
   zel::sptr<zel::Material*> iconMaterial;
