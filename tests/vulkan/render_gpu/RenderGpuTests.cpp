@@ -2,6 +2,7 @@
 // with lavapipe, validation on: every case fails on an unexpected error line
 // or validation message.
 #include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessAssertions.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 namespace {
 
 using zel::test::harness::AppRun;
+using zel::test::harness::ExpectClean;
+using zel::test::harness::Near;
 using zel::test::harness::Rgb;
 
 class RenderGpuTest : public ::testing::Test {
@@ -21,23 +24,8 @@ protected:
   AppRun Run(const std::string& scenario) {
     return zel::test::harness::RunEngineApp(ZEL_RENDER_APP, ZEL_TEST_PACK, folder.Path().string(), scenario);
   }
-  static void ExpectClean(const AppRun& run, const std::vector<std::string>& allowed = {}) {
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(run.Has("app: gave up")) << run.output;
-    for (const std::string& line : run.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
-  }
   zel::test::TempFolder folder;
 };
-
-::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance = 6) {
-  const auto value = run.ProbeValue(probe);
-  if (!value) return ::testing::AssertionFailure() << "no probe " << probe << "\n" << run.output;
-  if (std::abs(value->r - expected.r) <= tolerance && std::abs(value->g - expected.g) <= tolerance &&
-      std::abs(value->b - expected.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << probe << " is " << value->r << " " << value->g << " " << value->b
-                                       << ", expected " << expected.r << " " << expected.g << " " << expected.b;
-}
 
 const Rgb blue{64, 128, 191};
 const Rgb red{255, 0, 0};
