@@ -104,6 +104,8 @@ public:
   Vector3 scale2D{1, 1, 1};
   Vector3 localScale2D{1, 1, 1};
   Vector3 origin2D{0, 0, 0};
+  // Width over height that the object's own drawing allows for (the UI button's border slices); 1 unless set.
+  float aspect = 1;
   AnchorFunction anchorFunction;
   ScaleFunction scaleFunction;
   Canvas* canvas = nullptr;

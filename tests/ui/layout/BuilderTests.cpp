@@ -7,15 +7,15 @@
 #include "Engine/render/MeshDefaults.h"
 #include "Engine/render/Renderer2D.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/scene/Canvas.h"
-#include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Object.h"
-#include "Engine/scene/Scene.h"
 #include "Engine/ui/UI.h"
 #include "Engine/ui/detail/ElementSettings.h"
 #include "tests/render/material/MaterialFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zel {
 namespace {
@@ -153,37 +153,23 @@ class BuilderTest : public test::MaterialTest {
 protected:
   void SetUp() override {
     MaterialTest::SetUp();
-    if (FactoryHub::object3DPool == nullptr) FactoryHub_Init();
-    previous = Zel::GetBoundScene();
-    scene = new Scene("ui scene");
-    Zel::BindScene(scene);
-    canvas = MakeCanvas();
+    world = std::make_unique<test::CanvasScene>(Vector2(4, 2));
+    canvas = world->canvas;
     Mesh_Init();
     Register("sprite", test::SpritePipeline());
   }
 
   void TearDown() override {
-    Zel::BindCanvas(sptr<Canvas*>());
     ui.reset();
     canvas = nullptr;
-    delete scene;
-    Zel::BindScene(previous);
+    world.reset();
     meshDefaults.quad.Delete();
     meshDefaults.box.Delete();
     MaterialTest::TearDown();
   }
 
-  sptr<Canvas*> MakeCanvas() {
-    sptr<Canvas*> made(new Canvas(), 0);
-    made->scene = scene;
-    made->size = Vector2(4, 2);
-    PushIndexed(scene->canvases, made, made->sceneIndex);
-    return made;
-  }
-
   test::LogCapture log;
-  Scene* scene = nullptr;
-  Scene* previous = nullptr;
+  std::unique_ptr<test::CanvasScene> world;
   sptr<Canvas*> canvas;
   std::unique_ptr<UI> ui = std::make_unique<UI>();
 };

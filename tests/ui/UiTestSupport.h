@@ -1,0 +1,37 @@
+// A bound scene with one canvas of the given size in UI units, for UI tests
+// without a device; the binding before it is restored at its end.
+#pragma once
+
+#include "Engine/core/Sptr.h"
+#include "Engine/scene/Canvas.h"
+#include "Engine/scene/FactoryHub.h"
+#include "Engine/scene/Scene.h"
+
+namespace zel::test {
+
+class CanvasScene {
+public:
+  explicit CanvasScene(Vector2 size) : previous(Zel::GetBoundScene()) {
+    if (FactoryHub::object3DPool == nullptr) FactoryHub_Init();
+    scene = new Scene("ui test scene");
+    Zel::BindScene(scene);
+    canvas = sptr<Canvas*>(new Canvas(), 0);
+    canvas->scene = scene;
+    canvas->size = size;
+    PushIndexed(scene->canvases, canvas, canvas->sceneIndex);
+  }
+  ~CanvasScene() {
+    Zel::BindCanvas(sptr<Canvas*>());
+    canvas = nullptr;
+    delete scene;
+    Zel::BindScene(previous);
+  }
+  CanvasScene(const CanvasScene&) = delete;
+  CanvasScene& operator=(const CanvasScene&) = delete;
+
+  Scene* previous;
+  Scene* scene = nullptr;
+  sptr<Canvas*> canvas;
+};
+
+} // namespace zel::test
