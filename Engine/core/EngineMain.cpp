@@ -16,6 +16,7 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/Debug.h"
+#include "Engine/debug/Splash.h"
 #include "Engine/platform/Platform.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
@@ -141,8 +142,7 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
 
   const uint8_t style = EngineMain::SplashStyleFor(Config::GetInt("splashScreen", -1, 4, -1), info.splashStyle);
   if (callbacks::beforeSplashScreen) callbacks::beforeSplashScreen();
-  // The splash scene of that style runs here once it exists (style 0: none).
-  (void)style;
+  ShowSplashScreen(style);
 
   if (!callbacks::beforeFirstFrame) {
     PrintWarning(startupmessages::noBeforeFirstFrame);

@@ -4,6 +4,8 @@
 #include "Engine/platform/Platform.h"
 #include "tests/support/LogCapture.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,8 +55,14 @@ AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::
   const fs::path target = dir / fs::path(exe).filename();
   fs::copy_file(exe, target, fs::copy_options::overwrite_existing);
   fs::copy_file(pack, dir / "resources.brelk", fs::copy_options::overwrite_existing);
-  std::ofstream(dir / "config.ini") << "windowRes_X=320\nwindowRes_Y=240\nsplashScreen=0\nvulkanValidationLayers=1\n"
-                                    << extraConfig;
+  // The defaults, except the keys extraConfig sets itself (config.ini refuses a key twice).
+  std::string config;
+  for (const char* line : {"windowRes_X=320", "windowRes_Y=240", "splashScreen=0", "vulkanValidationLayers=1"}) {
+    const std::string key = std::string(line).substr(0, std::string(line).find('=') + 1);
+    if (extraConfig.rfind(key, 0) != 0 && extraConfig.find("\n" + key) == std::string::npos)
+      config += std::string(line) + "\n";
+  }
+  std::ofstream(dir / "config.ini") << config << extraConfig;
   AppRun run;
   // A private X server for each run: windows of tests running in parallel on
   // a shared server would cover each other, and covered pixels cannot be read.
@@ -67,6 +75,16 @@ AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::
     run.exitCode = platform::RunProgram({"bash", gpuEnv.string(), target.string(), scenario}, dir, &run.output);
   else
     run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output);
+  return run;
+}
+
+AppRun RunEngineAppCleanly(const std::string& exe, const std::string& pack, const std::string& folder,
+                           const std::string& scenario, const std::string& extraConfig) {
+  AppRun run = RunEngineApp(exe, pack, folder, scenario, extraConfig);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(run.Has("app: gave up")) << run.output;
+  for (const std::string& line : run.UnexpectedErrors())
+    ADD_FAILURE() << "unexpected: " << line;
   return run;
 }
 

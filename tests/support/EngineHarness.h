@@ -35,6 +35,7 @@ struct Scenario {
   std::function<bool(int frame)> frame;    // each frame from 1; false ends the run (quit)
   std::function<void()> teardown;          // at the shutdown hook: release what setup made
   int frameLimit = 600;
+  std::function<void()> beforeSplash;      // at the before-splash-screen callback
 };
 
 void Say(const std::string& text);
@@ -42,6 +43,8 @@ void Say(const std::string& text);
 std::optional<Rgb> ReadPixel(Window* window, float fx, float fy);
 // The largest difference of the green channel within the 5 x 5 block at (fx, fy); -1 when unreadable.
 int ReadSpread(Window* window, float fx, float fy);
+// Saves the window as an RGB PNG (for looking at what a test drew); false when unreadable or unwritable.
+bool SaveScreenshot(Window* window, const std::string& path);
 // Reads the pixel and reports it as a probe line.
 void Probe(const std::string& name, Window* window, float fx, float fy);
 // Starts the engine with the scenario named by argv[1]; returns Start's result.
@@ -60,10 +63,16 @@ struct AppRun {
 };
 
 // Copies exe and the resource pack into folder, writes config.ini (a small
-// window, no splash screen, validation on, then extraConfig) and runs the
+// window, no splash screen, validation on, then extraConfig, whose keys
+// replace those defaults) and runs the
 // scenario there, under a private X server (tools/gpu-env.sh, or the script
 // named by ZEL_GPU_ENV).
 AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::string& folder,
                     const std::string& scenario, const std::string& extraConfig = "");
+
+// RunEngineApp, then the test fails unless the application ended with 0
+// within its frame limit and logged no error or validation line.
+AppRun RunEngineAppCleanly(const std::string& exe, const std::string& pack, const std::string& folder,
+                           const std::string& scenario, const std::string& extraConfig = "");
 
 } // namespace zel::test::harness

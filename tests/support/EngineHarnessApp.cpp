@@ -1,5 +1,7 @@
 // Application side of the engine harness (see EngineHarness.h): the scenario
 // runner on the engine's callbacks and the X11 pixel reads.
+#include "Engine/assets/image/Image.h"
+#include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Zel.h"
@@ -24,6 +26,10 @@ namespace zel::test::harness {
 namespace {
 const Scenario* current = nullptr;
 int frame = 0;
+
+void BeforeSplash() {
+  if (current->beforeSplash) current->beforeSplash();
+}
 
 void BeforeFirstFrame() {
   if (current->setup) current->setup();
@@ -58,30 +64,57 @@ void Say(const std::string& text) {
 }
 
 namespace {
+// Every pixel of the window, row by row from the top, or empty when unreadable.
+std::vector<Rgb> ReadWindow(Window* window, int& width, int& height) {
+  std::vector<Rgb> pixels;
+  width = height = 0;
+  if (window == nullptr || window->handle == nullptr) return pixels;
+  Display* display = glfwGetX11Display();
+  const ::Window native = glfwGetX11Window(window->handle);
+  glfwGetFramebufferSize(window->handle, &width, &height);
+  if (display == nullptr || width <= 0 || height <= 0) return pixels;
+  XImage* image = XGetImage(display, native, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back({Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)});
+    }
+  XDestroyImage(image);
+  return pixels;
+}
+
 // The 5 x 5 block around (fx, fy), row by row; empty when unreadable.
 std::vector<Rgb> ReadBlock(Window* window, float fx, float fy) {
   std::vector<Rgb> block;
-  if (window == nullptr || window->handle == nullptr) return block;
-  Display* display = glfwGetX11Display();
-  const ::Window native = glfwGetX11Window(window->handle);
   int width = 0, height = 0;
-  glfwGetFramebufferSize(window->handle, &width, &height);
-  if (display == nullptr || width <= 0 || height <= 0) return block;
-  XImage* image = XGetImage(display, native, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return block;
+  const std::vector<Rgb> pixels = ReadWindow(window, width, height);
+  if (pixels.empty()) return block;
   const int cx = static_cast<int>(fx * static_cast<float>(width));
   const int cy = static_cast<int>(fy * static_cast<float>(height));
   for (int y = cy - 2; y <= cy + 2; ++y)
-    for (int x = cx - 2; x <= cx + 2; ++x) {
-      if (x < 0 || y < 0 || x >= width || y >= height) continue;
-      const unsigned long p = XGetPixel(image, x, y);
-      block.push_back({Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)});
-    }
-  XDestroyImage(image);
+    for (int x = cx - 2; x <= cx + 2; ++x)
+      if (x >= 0 && y >= 0 && x < width && y < height) block.push_back(pixels[static_cast<size_t>(y * width + x)]);
   return block;
 }
 } // namespace
+
+bool SaveScreenshot(Window* window, const std::string& path) {
+  int width = 0, height = 0;
+  const std::vector<Rgb> pixels = ReadWindow(window, width, height);
+  if (pixels.empty()) return false;
+  PixelBuffer buffer(width, height, false);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb& p = pixels[static_cast<size_t>(y * width + x)];
+      // The buffer counts rows from the bottom.
+      buffer.SetPixel(x, height - 1 - y,
+                      {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b), 255});
+    }
+  return SavePng(&buffer, path, false);
+}
 
 std::optional<Rgb> ReadPixel(Window* window, float fx, float fy) {
   const std::vector<Rgb> block = ReadBlock(window, fx, fy);
@@ -124,6 +157,7 @@ int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenari
     return 2;
   }
   current = &found->second;
+  SetCallback_BeforeSplashScreen(BeforeSplash);
   SetCallback_BeforeFirstFrame(BeforeFirstFrame);
   SetCallback_FrameUpdate(FrameUpdate);
   SetCallback_Shutdown(Shutdown);

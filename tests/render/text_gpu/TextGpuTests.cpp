@@ -16,13 +16,8 @@ using zel::test::harness::Rgb;
 class TextGpuTest : public ::testing::Test {
 protected:
   AppRun Run(const std::string& scenario, const std::string& extraConfig = "") {
-    AppRun run =
-        zel::test::harness::RunEngineApp(ZEL_TEXT_APP, ZEL_TEST_PACK, folder.Path().string(), scenario, extraConfig);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(run.Has("app: gave up")) << run.output;
-    for (const std::string& line : run.UnexpectedErrors())
-      ADD_FAILURE() << "unexpected: " << line;
-    return run;
+    return zel::test::harness::RunEngineAppCleanly(ZEL_TEXT_APP, ZEL_TEST_PACK, folder.Path().string(), scenario,
+                                                   extraConfig);
   }
   zel::test::TempFolder folder;
 };

@@ -48,6 +48,7 @@ const std::vector<Expectation>& Expectations() {
       {".engine/font", {"mainTex"}, {}, {}, {},
        {{0, Base::Float}, {1, Base::Float}, {2, Base::Int}, {3, Base::Float}}, {3, 2, 1, 4}},
       {".engine/missing shader", {}, {}, {}, {"ZEL_MISC"}, {}, {}},
+      {".engine/pixel outline", {"mainTex"}, {"color", "texDimensions", "thickness"}, {}, {}, {}, {}},
   };
   return list;
 }
