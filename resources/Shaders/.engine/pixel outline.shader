@@ -3,7 +3,8 @@
 // constants "color" (outline colour, linear RGBA), "texDimensions" (texture
 // size in pixels) and "thickness" (outline width in texture pixels, 0 for
 // none). A transparent texel within "thickness" texels of an opaque one, in
-// a square neighbourhood, takes the outline colour.
+// a square neighbourhood, takes the outline colour. Images lie in memory top
+// row first, so the quad's v runs the other way.
 #stage vert
 #version 450
 #include "ZelEngine.glsl"
@@ -31,7 +32,8 @@ layout(location = 0) out vec4 outColor;
 const int maxThickness = 16;
 
 void main() {
-  vec4 texel = texture(mainTex, uv);
+  vec2 at = vec2(uv.x, 1.0 - uv.y);
+  vec4 texel = texture(mainTex, at);
   if (texel.a > 0.5 || constants.thickness <= 0) {
     outColor = texel;
     return;
@@ -40,7 +42,7 @@ void main() {
   int reach = min(constants.thickness, maxThickness);
   for (int y = -reach; y <= reach; ++y) {
     for (int x = -reach; x <= reach; ++x) {
-      if (texture(mainTex, uv + vec2(x, y) * step).a > 0.5) {
+      if (texture(mainTex, at + vec2(x, y) * step).a > 0.5) {
         outColor = constants.color;
         return;
       }
