@@ -21,8 +21,9 @@ folder), filter.png, neuron.png and aura.png (the toggles and the ring shown
 around a toggle that is on).
 
 fink.png: a 1400 x 800 screen in the game's coding (see resources/Shaders/
-room.shader), so the palette colours it: sky behind a frame of near walls
-and a band of far pillars, symmetric top to bottom.
+room.shader), so the palette colours it: sky behind a frame of near walls,
+lit pillars and a dark shelf, symmetric top to bottom. It uses only the
+bytes 0 and 255, which read alike through the sRGB and the UNORM view.
 """
 import os
 import struct
@@ -143,29 +144,28 @@ def ui_images():
 
 # ---- placeholder screen ----
 
-def code(depth, facing, sun=False):
-    red = 1 + facing * 30 + depth + (90 if sun else 0)
-    return (red, 0, 0, 255)
+# Codes whose bytes are only 0 and 255 read the same through an image's sRGB
+# and UNORM views, so the placeholder looks alike whichever view binds it:
+NEAR_DARK = (0, 0, 0, 255)   # red 0: the nearest layer in shade
+LIT = (255, 0, 0, 255)       # red 255: a sunlit surface facing up, layer 14
+SKY = (255, 255, 255, 255)
 
 
 def fink():
     width, height = 1400, 800
-    sky = (255, 255, 255, 255)
 
     def pixel(x, y):
         yy = min(y, height - 1 - y)  # distance from the nearer of top and bottom
-        # Near walls: a frame 3 tiles thick, lit from above on its inner top edge.
+        # Near walls: a frame 3 tiles thick.
         if x < 60 or x >= width - 60 or yy < 60:
-            inner = yy == 59 and 60 <= x < width - 60
-            return code(0, 2 if inner else 1)
-        # Far pillars every 7 tiles, with a sunlit face.
+            return NEAR_DARK
+        # Lit pillars every 7 tiles behind a dark shelf across the centre.
+        if abs(y - (height - 1) / 2) <= 30 and 200 <= x < width - 200:
+            return NEAR_DARK
         px = (x - 60) % 140
         if 40 <= px < 100 and yy >= 120:
-            return code(18, 1, sun=px < 60)
-        # A middle shelf across the centre.
-        if abs(y - (height - 1) / 2) <= 30 and 200 <= x < width - 200:
-            return code(8, 2 if abs(y - (height - 1) / 2) > 26 else 1)
-        return sky
+            return LIT
+        return SKY
 
     write_png(os.path.join(RESOURCES, "fink.png"), width, height, pixel)
 

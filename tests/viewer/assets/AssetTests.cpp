@@ -1,7 +1,8 @@
 // The viewer's assets in resources/: "ui.txt" parses without a message and
 // holds every element the viewer looks up, of the type it uses; the images the
 // layout and the viewer name exist and decode, the icon atlas has its 8 x 4
-// cells of 16 pixels.
+// cells of 16 pixels, and the placeholder screen reads alike through the sRGB
+// and UNORM views.
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/ui/UI.h"
 #include "tests/support/LogCapture.h"
@@ -67,6 +68,17 @@ TEST(ViewerAssets, PackImagesDecodeAtTheirSizes) {
     EXPECT_EQ(pixels->width, c.width);
     EXPECT_EQ(pixels->height, c.height);
   }
+}
+
+TEST(ViewerAssets, PlaceholderScreenUsesOnlyBytesBothViewsReadAlike) {
+  zel::test::BecomeMainThread();
+  // 0 and 255 are the only bytes an sRGB view passes unchanged, so the
+  // screen's codes arrive exact whichever view binds it.
+  const auto pixels = zel::LoadPngFile((fs::path(ZEL_RESOURCES_DIR) / "fink.png").string());
+  ASSERT_TRUE(pixels != nullptr);
+  size_t other = 0;
+  for (uint32_t i = 0; i < pixels->size; ++i) other += pixels->data[i] != 0 && pixels->data[i] != 255;
+  EXPECT_EQ(other, 0u);
 }
 
 } // namespace
