@@ -89,6 +89,27 @@ TEST_F(AsyncLoad, CorruptEntriesOnAWorkerGiveEmptyResultsOnTheMainThread) {
   EXPECT_TRUE(gpu.created.empty());
 }
 
+// Work records of the test's own whose bodies raise, standing for whatever a
+// decode may raise on a worker.
+struct ThrowingWork {
+  static void* Run(ThrowingWork*) { throw std::runtime_error("out of memory on the worker"); }
+};
+struct FatalWork {
+  static void* Run(FatalWork*) { FatalError("fatal error on the worker"); }
+};
+
+TEST_F(AsyncLoad, WhatAWorkerRaisesIsReportedByTheFetchOnTheMainThread) {
+  Resources::AsyncHandle model{Task::Start(ThrowingWork{})};
+  Resources::AsyncHandle texture{Task::Start(FatalWork{})};
+  EXPECT_TRUE(Resources::FetchAsync_Model(model).empty());
+  EXPECT_EQ(Resources::FetchAsync_Texture(texture), nullptr);
+  EXPECT_EQ(model.taskId, -1);
+  EXPECT_EQ(texture.taskId, -1);
+  FlushQueuedPrints();
+  EXPECT_TRUE(log.Contains("Resources::FetchAsync_Model() 'out of memory on the worker'")) << log.Text();
+  EXPECT_TRUE(log.Contains("Resources::FetchAsync_Texture() 'fatal error on the worker'")) << log.Text();
+}
+
 TEST_F(AsyncLoad, TextureWorkCopiesTheSettingsAtStart) {
   TextureSettings settings;
   settings.readWrite = true;
