@@ -2,8 +2,10 @@
 // a zel::VertexStructure, 32-bit indices, the GPU vertex and index buffers made
 // from them by Apply, culling bounds and a flags byte (dirty, custom layout,
 // empty). Also the readers that copy vertices or single attributes back out of
-// a mesh that keeps its data in system memory, and CreateQuad (MeshDefaults.h
-// holds the built-in meshes).
+// a mesh that keeps its data in system memory, CreateQuad (MeshDefaults.h
+// holds the built-in meshes), and the conversions of MeshConversion.cpp:
+// ToVertexStructure (another layout) and CalcIndices (byte-equal vertices
+// merged into an index list).
 //
 // Ownership: the mesh owns its vertex bytes, its index array and any layout
 // other than zel::DefaultVertexStructure; its GPU buffers are released through
