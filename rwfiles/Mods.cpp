@@ -1,11 +1,16 @@
 #include "rwfiles/Mods.h"
 
+#include "Engine/assets/image/PngDecoder.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Strings.h"
+#include "rwfiles/Messages.h"
 #include "rwfiles/Utilities.h"
 #include "rwfiles/detail/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
 
 namespace nuv {
 
@@ -35,6 +40,26 @@ std::vector<fs::directory_entry> ListFolder(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
   return entries;
+}
+
+// Whether the image decoder can load the palette image at `path`, judged by
+// its header (palettes saved with indexed colour or 16-bit samples cannot be
+// decoded); reports the image when not.
+bool PaletteDecodable(const fs::path& path) {
+  std::array<uint8_t, 33> head{};
+  size_t got = 0;
+  if (std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose); file)
+    got = std::fread(head.data(), 1, head.size(), file.get());
+  std::optional<zel::PngHeaderInfo> header = zel::ReadPngHeader(std::span<const uint8_t>(head.data(), got));
+  if (header && zel::IsDecodablePngKind(*header)) return true;
+  if (!header) {
+    detail::Report(messages::paletteSkippedPrefix, path.string(), messages::paletteNotPng);
+  } else {
+    detail::Report(messages::paletteSkippedPrefix, path.string(), messages::paletteKindPrefix,
+                   std::to_string(header->colourType), messages::paletteKindMiddle, std::to_string(header->bitDepth),
+                   messages::paletteKindSuffix);
+  }
+  return false;
 }
 
 } // namespace
@@ -97,7 +122,7 @@ void LoadMods(const fs::path& dataFolder) {
       std::optional<int> number = detail::ReadInt(digits.substr(0, digits.find('.')));
       if (!number) continue;
       PaletteEntry palette(*number, static_cast<int>(m));
-      if (!FileExists(GetPalettePath(palette), true)) continue;
+      if (!FileExists(GetPalettePath(palette), true) || !PaletteDecodable(GetPalettePath(palette))) continue;
       PaletteMap.try_emplace(*number, palette);
       PaletteNumbers.push_back(*number);
     }

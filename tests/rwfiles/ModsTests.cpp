@@ -1,6 +1,7 @@
 // Mod scan and palette index.
 #include "RwTestSupport.h"
 
+#include "Engine/assets/image/PngEncoder.h"
 #include "rwfiles/Mods.h"
 
 namespace nuv {
@@ -20,7 +21,12 @@ struct ModsFixture : testing::Test {
     data = dir.Path().string() + "/";
   }
   void TearDown() override { SetUp(); }
-  void Touch(const std::string& relative) { test::WriteText(data + relative, "png"); }
+  // A 1 x 1 RGB image the decoder can load.
+  void Touch(const std::string& relative) {
+    zel::PixelBuffer pixel(1, 1, false);
+    std::vector<uint8_t> png = zel::EncodePng(&pixel, false);
+    test::WriteText(data + relative, std::string(png.begin(), png.end()));
+  }
 };
 
 TEST(ModInfo, FindsIdAndName) {
@@ -85,6 +91,37 @@ TEST_F(ModsFixture, GameWithoutModsFolderStillGetsItsPalettes) {
   LoadMods(data + "missing/"); // no folder at all
   EXPECT_EQ(ModList.size(), 1u);
   EXPECT_TRUE(PaletteNumbers.empty());
+}
+
+// Indexed-colour and 16-bit palettes (which mods ship) cannot be decoded, so
+// they are not offered; each is reported once.
+TEST_F(ModsFixture, PalettesTheDecoderCannotLoadAreSkippedWithAWarning) {
+  auto header = [](uint8_t bitDepth, uint8_t colourType) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01", 16);
+    png += std::string{char(bitDepth), char(colourType), 0, 0, 0};
+    return png + std::string(4, '\0');
+  };
+  Touch("palettes/palette1.png");
+  test::WriteText(data + "palettes/palette2.png", header(8, 3));
+  test::WriteText(data + "palettes/palette3.png", header(16, 6));
+  test::WriteText(data + "palettes/palette4.png", "not an image");
+  test::WriteText(data + "palettes/palette5.png", header(8, 6));
+  test::StdoutCapture out;
+  LoadMods(data);
+  EXPECT_EQ(PaletteNumbers, (std::vector<int>{1, 5}));
+  EXPECT_EQ(FindPalette(2), nullptr);
+  const std::string palettes = data + "palettes/";
+  for (const std::string& line :
+       {"[ Skipping palette image \"" + palettes + "palette2.png\": PNG colour type 3 with bit depth 8 cannot be "
+        "loaded (8-bit greyscale, greyscale with alpha, RGB and RGBA are supported) ]\n",
+        "[ Skipping palette image \"" + palettes + "palette3.png\": PNG colour type 6 with bit depth 16 cannot be "
+        "loaded (8-bit greyscale, greyscale with alpha, RGB and RGBA are supported) ]\n",
+        "[ Skipping palette image \"" + palettes + "palette4.png\": not a PNG image ]\n"}) {
+    size_t at = out.Text().find(line);
+    ASSERT_NE(at, std::string::npos) << out.Text();
+    EXPECT_EQ(out.Text().find(line, at + 1), std::string::npos) << "reported twice: " << line;
+  }
 }
 
 TEST_F(ModsFixture, RealModsAndInterlacedPalettes) {

@@ -71,8 +71,10 @@ void ReportCorrupt(const std::string& name) {
 
 // Walks the chunks from after the signature to IEND (or the end of the bytes).
 // False when a header, a chunk's data or its CRC lies past the end, a length is
-// above 2^31 - 1, or IHDR is not 13 bytes. A PLTE chunk prints its message and
-// ends the walk with no image data collected after it.
+// above 2^31 - 1, or IHDR is not 13 bytes. A PLTE chunk of a truecolour image
+// (colour type 2 or 6) is the optional suggested palette and is skipped like
+// any ancillary chunk; any other PLTE prints the palette message and ends the
+// walk with no image data collected after it.
 bool WalkChunks(std::span<const uint8_t> bytes, Header& header, std::vector<PngIdatChunk>& idats, uint64_t& idatTotal) {
   const uint8_t* file = bytes.data();
   const size_t size = bytes.size();
@@ -96,6 +98,7 @@ bool WalkChunks(std::span<const uint8_t> bytes, Header& header, std::vector<PngI
     } else if (png::IsChunkType(type, "IEND")) {
       break;
     } else if (png::IsChunkType(type, "PLTE")) {
+      if (header.found && (header.colourType == png::colourRgb || header.colourType == png::colourRgba)) continue;
       png::WriteOut(std::string(messages::pngPaletted) + "\n");
       break;
     }
@@ -266,6 +269,20 @@ bool Supported(const Header& h) {
 }
 
 } // namespace
+
+std::optional<PngHeaderInfo> ReadPngHeader(std::span<const uint8_t> bytes) {
+  const size_t ihdrAt = png::signature.size();
+  if (bytes.size() < ihdrAt + 8 + png::ihdrLength ||
+      !std::equal(png::signature.begin(), png::signature.end(), bytes.begin()) ||
+      png::ReadBe32(bytes.data() + ihdrAt) != png::ihdrLength || !png::IsChunkType(bytes.data() + ihdrAt + 4, "IHDR"))
+    return std::nullopt;
+  const uint8_t* d = bytes.data() + ihdrAt + 8;
+  return PngHeaderInfo{png::ReadBe32(d), png::ReadBe32(d + 4), d[8], d[9]};
+}
+
+bool IsDecodablePngKind(const PngHeaderInfo& header) {
+  return header.bitDepth == png::bitDepth8 && ChannelsOf(header.colourType) != 0;
+}
 
 std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < png::signature.size() ||

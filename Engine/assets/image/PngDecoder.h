@@ -7,6 +7,8 @@
 // ((g, 0, 0, a)), RGB and RGBA, plain or Adam7-interlaced, all five filters.
 // Refused: palette images ("Paletted PNG not supported yet."), other bit
 // depths, and anything structurally wrong (code -2). CRCs are not verified.
+// The suggested palette a truecolour image may carry (PLTE in colour type 2
+// or 6) is skipped.
 //
 // Rows are inflated one at a time into a scratch row and unfiltered (and
 // expanded) straight into the one output block, whose size the header fixes;
@@ -33,6 +35,20 @@ struct PngIdatChunk {
   uint32_t dataStart = 0;
   uint32_t length = 0;
 };
+
+// The header fields of PNG bytes that start with the signature and an IHDR
+// chunk (the first 33 bytes suffice); nothing when they do not.
+struct PngHeaderInfo {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint8_t bitDepth = 0;
+  uint8_t colourType = 0;
+};
+std::optional<PngHeaderInfo> ReadPngHeader(std::span<const uint8_t> bytes);
+// Whether the decoder takes images of this kind: bit depth 8 and colour type
+// 0, 2, 4 or 6. Lets a caller pass over images it could not load before
+// offering them.
+bool IsDecodablePngKind(const PngHeaderInfo& header);
 
 // Reads a PNG file; null (with a line on standard output) when it cannot be
 // opened or decoded. Messages name the file "'Generic Image'".

@@ -127,6 +127,27 @@ TEST(PngDecoder, EmptyIdatChunksAndTrailingChunksAreHarmless) {
   EXPECT_FALSE(decoded->sourceHadAlpha);
 }
 
+// The PNG standard lets a truecolour image suggest a palette (PLTE in colour
+// type 2 or 6); the image decodes as if the chunk were not there.
+TEST(PngDecoder, TruecolourImagesWithASuggestedPaletteDecode) {
+  for (unsigned channels : {3u, 4u}) {
+    SCOPED_TRACE(channels);
+    Picture picture = MakePicture(4, 3, channels, Pattern::Noise);
+    std::vector<uint8_t> file = PngBuilder()
+                                    .Signature()
+                                    .Ihdr(4, 3, channels == 3 ? 2 : 6)
+                                    .Chunk("PLTE", {10, 20, 30, 40, 50, 60})
+                                    .Idat(Deflate(FilterNoneRows(picture)))
+                                    .Iend()
+                                    .Bytes();
+    testing::internal::CaptureStdout();
+    auto decoded = Decode(file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(Pixels(*decoded), LibpngDecodeToEngineRgba(SimplePng(picture)).samples);
+  }
+}
+
 // --- Scanline filters ---------------------------------------------------------
 
 TEST(PngUnfilter, PaethTiesAndFirstRowFilters) {
@@ -203,6 +224,8 @@ TEST(PngDecoder, RefusesBrokenFilesWithTheirCode) {
       {"empty file", {}, "File 't' is not a recognized type. Err Code: -1\n"},
       {"signature only", {137, 80, 78, 71, 13, 10, 26, 10}, Corrupt()},
       {"palette", PngBuilder().Signature().Ihdr(6, 5, 3).Chunk("PLTE", {0, 0, 0}).Idat(stream).Iend().Bytes(),
+       "Paletted PNG not supported yet.\n" + Corrupt()},
+      {"palette in a grey image", PngBuilder().Signature().Ihdr(6, 5, 0).Chunk("PLTE", {0, 0, 0}).Idat(stream).Iend().Bytes(),
        "Paletted PNG not supported yet.\n" + Corrupt()},
       {"colour type 3 without PLTE", withIhdr(6, 5, 3, 8, 0, stream), "Unsupported PNG colour type 3\n" + Corrupt()},
       {"colour type 5", withIhdr(6, 5, 5, 8, 0, stream), "Unsupported PNG colour type 5\n" + Corrupt()},
