@@ -307,7 +307,7 @@ bool CompileShader(const CompileRequest& request) {
   }
 
   const std::vector<char> container = WriteShaderFile(stages);
-  if (container.empty()) return Fail(request, "a stage has no code");
+  if (container.empty()) return Fail(request, stages.empty() ? "the shader has no stages" : "a stage has no code");
 
   // The engine reads it back exactly as it will at start-up: a container the
   // engine would refuse never reaches the pack. Placement rules that
@@ -315,8 +315,12 @@ bool CompileShader(const CompileRequest& request) {
   const auto parsed = TryReadShaderFile(std::string_view(container.data(), container.size()));
   if (!parsed || parsed->size() != stages.size()) return Fail(request, "the written container does not read back");
   const std::string label = request.source.filename().string();
-  for (const ShaderStageSource& stage : *parsed)
-    if (!stage.isText) ReflectShader(stage.words, label, stage.stage == ShaderStage::Vertex);
+  for (const ShaderStageSource& stage : *parsed) {
+    if (stage.isText) continue;
+    if (std::optional<std::string> problem = FindSpirvProblem(stage.words))
+      return Fail(request, "stage \"" + stage.name + "\" is not valid SPIR-V: " + *problem);
+    ReflectShader(stage.words, label, stage.stage == ShaderStage::Vertex);
+  }
   if (!request.interfaceFile.empty()) {
     const std::optional<std::string> requirements = ReadWholeFile(request.interfaceFile);
     if (!requirements) return Fail(request, "cannot read the interface file " + request.interfaceFile.string());

@@ -10,7 +10,11 @@ inline constexpr const char* bindingRange = "Shader uniform binding number must 
 inline constexpr const char* transformPlacement = ": ZEL_TRANSFORM buffer MUST have set = 0, binding = 0";
 inline constexpr const char* blitPlacement = ": ZEL_BLIT buffer MUST have same set as ZEL_BLIT_SAMPLER";
 // Followed by the stage name, "' of '", the pack path and the parser's reason.
+// The container is then skipped whole.
 inline constexpr const char* badSpirv = "Invalid SPIR-V in shader stage '";
+inline constexpr const char* containerSkipped = "; the shader is not loaded";
+// The validator refused a stage without saying why.
+inline constexpr const char* spirvRejected = "rejected by the SPIR-V validator";
 inline constexpr const char* moduleFailed = "Failed to create a shader module";
 
 } // namespace zel::shader_messages

@@ -102,6 +102,9 @@ std::vector<ShaderStageSource> ReadShaderFile(const std::vector<char>& bytes) {
 }
 
 std::vector<char> WriteShaderFile(const std::vector<ShaderStageSource>& stages) {
+  // Four bytes of count alone would not read back: the reader wants bytes
+  // after the offset table.
+  if (stages.empty()) return {};
   std::vector<char> out;
   AppendU32(out, static_cast<uint32_t>(stages.size()));
   out.resize(4 + 4 * stages.size());

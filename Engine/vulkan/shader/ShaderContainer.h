@@ -37,8 +37,9 @@ std::vector<ShaderStageSource> ReadShaderFile(const std::vector<char>& bytes);
 std::optional<std::vector<ShaderStageSource>> TryReadShaderFile(std::string_view bytes);
 
 // Writes a container holding the stages in order, entries back to back after
-// the offset table. Empty when a stage has no code: the reader needs bytes
-// after every length field, and no shader stage is empty.
+// the offset table. Empty when there are no stages or a stage has no code: the
+// reader needs bytes after the offset table and after every length field, so
+// such a container would not read back.
 std::vector<char> WriteShaderFile(const std::vector<ShaderStageSource>& stages);
 
 // The shader name of a container's pack path ("Shaders/.engine/sprite.shader"

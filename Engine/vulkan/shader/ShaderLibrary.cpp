@@ -8,6 +8,8 @@
 #include <spirv_cross.hpp>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace zel {
 
@@ -32,18 +34,42 @@ int AddShaderContainer(const std::string& packPath, std::string_view bytes, cons
     PrintError(std::string(shader_messages::readError) + ": '" + packPath + "'");
     return 0;
   }
-  int stored = 0;
-  for (ShaderStageSource& stage : *stages) {
+  // Every SPIR-V stage is validated and reflected before anything is stored:
+  // a container with one bad stage is skipped whole, so no pipeline gets a
+  // vertex stage without the fragment stage it was written with.
+  std::vector<std::pair<const ShaderStageSource*, std::unique_ptr<ShaderModule>>> records;
+  for (const ShaderStageSource& stage : *stages) {
     if (stage.isText) continue;
+    auto refuse = [&](const std::string& reason) {
+      PrintError(std::string(shader_messages::badSpirv) + stage.name + "' of '" + packPath + "': " + reason +
+                 shader_messages::containerSkipped);
+    };
+    if (std::optional<std::string> problem = FindSpirvProblem(stage.words)) {
+      refuse(*problem);
+      return 0;
+    }
     auto record = std::make_unique<ShaderModule>();
     try {
       record->reflection = ReflectShader(stage.words, packPath, stage.stage == ShaderStage::Vertex);
     } catch (const spirv_cross::CompilerError& e) {
-      PrintError(std::string(shader_messages::badSpirv) + stage.name + "' of '" + packPath + "': " + e.what());
-      continue;
+      refuse(e.what());
+      return 0;
+    } catch (const std::runtime_error&) {
+      throw; // a broken placement rule: a fatal error, already reported
+    } catch (const std::exception& e) {
+      refuse(e.what());
+      return 0;
+    } catch (...) {
+      refuse(shader_messages::spirvRejected);
+      return 0;
     }
-    record->module = create(stage.words);
-    const std::string key = ShaderKey(name, stage.name);
+    records.emplace_back(&stage, std::move(record));
+  }
+
+  int stored = 0;
+  for (auto& [stage, record] : records) {
+    record->module = create(stage->words);
+    const std::string key = ShaderKey(name, stage->name);
     if (loadedShaderModules.contains(key)) {
       if (record->module != VK_NULL_HANDLE) destroy(record->module);
       continue;

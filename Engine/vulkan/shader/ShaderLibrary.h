@@ -38,9 +38,10 @@ using DestroyModuleFunction = std::function<void(VkShaderModule)>;
 // Parses one container read from the pack path `packPath` and stores each
 // SPIR-V stage (text stages are skipped) under its key; a key already present
 // keeps its first record and the new module is destroyed at once. A corrupt
-// container or malformed SPIR-V is logged and skipped, so start-up goes on and
-// the pipelines that need it report their missing shader. Returns the number
-// of stages stored.
+// container, or one with a stage that fails SPIR-V validation or reflection,
+// is logged and skipped whole, so start-up goes on and the pipelines that need
+// it report their missing shader. Broken placement rules of the engine's
+// reserved blocks stay fatal errors. Returns the number of stages stored.
 int AddShaderContainer(const std::string& packPath, std::string_view bytes, const CreateModuleFunction& create,
                        const DestroyModuleFunction& destroy);
 

@@ -4,6 +4,7 @@
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/shader/Messages.h"
 
+#include <spirv-tools/libspirv.hpp>
 #include <spirv_cross.hpp>
 
 #include <algorithm>
@@ -38,6 +39,16 @@ uint8_t& IndexOf(ShaderReflection& r, int kind) {
 } // namespace
 
 bool IsReservedBufferName(const std::string& name) { return ReservedKindOf(name) >= 0; }
+
+std::optional<std::string> FindSpirvProblem(const std::vector<uint32_t>& words) {
+  spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_1);
+  std::string problem;
+  tools.SetMessageConsumer([&](spv_message_level_t level, const char*, const spv_position_t&, const char* message) {
+    if (problem.empty() && level <= SPV_MSG_ERROR && message) problem = message;
+  });
+  if (tools.Validate(words)) return std::nullopt;
+  return problem.empty() ? std::string(shader_messages::spirvRejected) : problem;
+}
 
 ShaderReflection ReflectShader(const std::vector<uint32_t>& words, const std::string& path, bool vertexStage) {
   spirv_cross::Compiler compiler(words);

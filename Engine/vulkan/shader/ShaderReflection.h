@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,16 @@ struct ShaderReflection {
 
 bool IsReservedBufferName(const std::string& name);
 
+// Checks one stage with the SPIR-V validator (Vulkan 1.1 rules): header,
+// id bounds, instruction stream and the module's semantics. SPIRV-Cross
+// trusts its input, so only validated words reach ReflectShader. Nothing when
+// the stage is valid, otherwise the validator's first error.
+std::optional<std::string> FindSpirvProblem(const std::vector<uint32_t>& words);
+
 // Reflects one stage. `path` (the container's pack path) prefixes the
 // placement messages. Broken placement rules are fatal errors; malformed
-// SPIR-V raises SPIRV-Cross's own exception (a std::runtime_error).
+// SPIR-V raises SPIRV-Cross's own exception (a std::runtime_error), or worse:
+// check stages with FindSpirvProblem first.
 ShaderReflection ReflectShader(const std::vector<uint32_t>& words, const std::string& path, bool vertexStage);
 
 } // namespace zel

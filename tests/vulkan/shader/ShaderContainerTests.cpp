@@ -86,6 +86,9 @@ TEST(ShaderContainer, WrittenContainersReadBack) {
   // the reader refuses: the writer refuses it first.
   stages[2].words.clear();
   EXPECT_TRUE(WriteShaderFile(stages).empty());
+  // A container of no stages would be its four count bytes alone, which the
+  // reader refuses: the writer refuses it too.
+  EXPECT_TRUE(WriteShaderFile({}).empty());
 }
 
 TEST(ShaderContainer, BoundsCases) {
@@ -223,6 +226,45 @@ TEST_F(ShaderTable, CorruptInputIsReportedAndSkipped) {
   EXPECT_EQ(AddShaderContainer("Shaders/garbage.shader", View(bytes), create, destroy), 0);
   EXPECT_TRUE(log.Contains("Invalid SPIR-V in shader stage 'vert' of 'Shaders/garbage.shader'"));
   EXPECT_TRUE(loadedShaderModules.empty());
+}
+
+// Damaged stages must not reach reflection, which trusts its input: an id
+// bound below the ids in use crashed it, a huge one made it allocate
+// gigabytes. The whole container is skipped, its sound stages included.
+TEST_F(ShaderTable, DamagedSpirvSkipsTheWholeContainer) {
+  test::BecomeMainThread();
+  const std::vector<uint32_t> good = Words(SpirvFixture("push.vert.spv"));
+  ASSERT_GT(good.size(), 20u);
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> words;
+  };
+  std::vector<Case> cases;
+  auto damaged = [&](const char* what, auto&& change) {
+    std::vector<uint32_t> words = good;
+    change(words);
+    cases.push_back({what, std::move(words)});
+  };
+  damaged("id bound below the ids used", [](std::vector<uint32_t>& w) { w[3] = 2; });
+  damaged("id bound of 2^32 - 1", [](std::vector<uint32_t>& w) { w[3] = 0xFFFFFFFFu; });
+  damaged("wrong magic number", [](std::vector<uint32_t>& w) { w[0] = 0x12345678u; });
+  damaged("header only", [](std::vector<uint32_t>& w) { w.resize(5); });
+  damaged("last instruction cut", [](std::vector<uint32_t>& w) { w.pop_back(); });
+  damaged("instruction of word count 0", [](std::vector<uint32_t>& w) { w[5] = 0; });
+  damaged("instruction running past the end", [](std::vector<uint32_t>& w) { w[w.size() - 1] = 0xFFFF0038u; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LogCapture log;
+    std::vector<ShaderStageSource> stages(2);
+    stages[0] = {.name = "frag", .stage = ShaderStage::Fragment, .isText = false,
+                 .words = Words(SpirvFixture("far.frag.spv")), .text = {}};
+    stages[1] = {.name = "vert", .stage = ShaderStage::Vertex, .isText = false, .words = c.words, .text = {}};
+    const auto bytes = WriteShaderFile(stages);
+    EXPECT_EQ(AddShaderContainer("Shaders/damaged.shader", View(bytes), create, destroy), 0);
+    EXPECT_TRUE(log.Contains("Invalid SPIR-V in shader stage 'vert' of 'Shaders/damaged.shader': "));
+    EXPECT_TRUE(log.Contains("; the shader is not loaded"));
+    EXPECT_TRUE(loadedShaderModules.empty());
+  }
 }
 
 TEST_F(ShaderTable, FailedModuleCreationStillStoresTheReflection) {
