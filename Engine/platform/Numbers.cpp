@@ -17,9 +17,18 @@ std::string_view SkipBlanks(std::string_view text) {
   return text.substr(i);
 }
 
+// Stream extraction wants one optional sign and then a digit (or, for
+// floating point, a point): it refuses "inf", "nan" and "+-5", all of which
+// from_chars alone would take.
+bool StartsWithNumber(std::string_view text, bool floating) {
+  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  return i < text.size() && ((text[i] >= '0' && text[i] <= '9') || (floating && text[i] == '.'));
+}
+
 template <typename T>
 std::optional<T> ParseFloating(std::string_view text) {
   text = SkipBlanks(text);
+  if (!StartsWithNumber(text, true)) return std::nullopt;
   // from_chars takes no leading '+'; stream extraction does.
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   T value{};
@@ -40,6 +49,7 @@ std::optional<float> ParseFloat(std::string_view text) { return ParseFloating<fl
 
 std::optional<long long> ParseInteger(std::string_view text) {
   text = SkipBlanks(text);
+  if (!StartsWithNumber(text, false)) return std::nullopt;
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   long long value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -10,7 +10,8 @@
 namespace zel::platform {
 
 // Leading blanks (space, tab) are skipped; the number must start right after
-// them; trailing characters are ignored, as with stream extraction.
+// them; trailing characters are ignored, as with stream extraction, which
+// also refuses "inf", "nan" and a second sign ("+-5").
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 std::optional<long long> ParseInteger(std::string_view text);

@@ -23,7 +23,11 @@ TEST(Numbers, ParseTable) {
     const char* text;
     std::optional<double> value;
   } cases[] = {{"0", 0.0}, {"-3.25", -3.25}, {"+2", 2.0}, {" 7e2", 700.0}, {"", std::nullopt},
-               {"abc", std::nullopt}, {".5", 0.5}, {"1e999", std::numeric_limits<double>::max()}};
+               {"abc", std::nullopt}, {".5", 0.5}, {"1e999", std::numeric_limits<double>::max()},
+               // Refused by stream extraction, and not writable back as numbers.
+               {"inf", std::nullopt}, {"+inf", std::nullopt}, {"-inf", std::nullopt}, {"+nan", std::nullopt},
+               {"-nan", std::nullopt}, {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"- 5", std::nullopt},
+               {"-.5", -0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseDouble(c.text), c.value);
@@ -31,6 +35,8 @@ TEST(Numbers, ParseTable) {
   EXPECT_EQ(ParseInteger("42 rooms"), 42);
   EXPECT_EQ(ParseInteger("-7"), -7);
   EXPECT_EQ(ParseInteger("x"), std::nullopt);
+  EXPECT_EQ(ParseInteger("+-5"), std::nullopt);
+  EXPECT_EQ(ParseInteger("+5"), 5);
   EXPECT_EQ(ParseFloat("0.25"), 0.25f);
 }
 
