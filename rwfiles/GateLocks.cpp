@@ -4,11 +4,11 @@
 #include "rwfiles/Utilities.h"
 #include "rwfiles/detail/Text.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace nuv {
 
-std::vector<std::string> GateFlipBlacklist;
+std::set<std::string> GateFlipBlacklist;
 
 std::vector<GateLock> GateLocks::Read(const std::filesystem::path& file) {
   std::vector<GateLock> entries;
@@ -21,6 +21,10 @@ std::vector<GateLock> GateLocks::Read(const std::filesystem::path& file) {
     GateLock lock;
     std::vector<std::string_view> fields = detail::Split(line, ':', false);
     lock.name = detail::RemoveBlanks(fields[0]);
+    if (lock.name.starts_with(kGateAddMarker)) {
+      lock.addMarker = true;
+      lock.name.erase(0, kGateAddMarker.size());
+    }
     for (size_t i = 1; i < fields.size(); ++i) {
       if (i <= 2) {
         std::optional<int> karma = detail::ReadInt(fields[i]);
@@ -40,18 +44,33 @@ void GateLocks::Merge(const std::filesystem::path& baseFile, const std::filesyst
   std::vector<GateLock> mod = Read(modFile);
   hasLocks = !base.empty() || !mod.empty();
 
-  for (size_t i = 0; i < base.size(); ++i)
-    for (size_t j = 0; j < base.size(); ++j)
-      if (i != j && FlipGateName(base[i].name) == base[j].name) GateFlipBlacklist.push_back(ToLower(base[i].name));
+  // A gate whose flipped name another entry has cannot be matched under it.
+  // Names are counted once and looked up, so repeated gates cost no more
+  // than distinct ones.
+  GateFlipBlacklist.clear();
+  std::unordered_map<std::string, size_t> nameCounts;
+  for (const GateLock& lock : base) ++nameCounts[lock.name];
+  std::vector<std::string> flipped(base.size());
+  std::vector<bool> blacklisted(base.size());
+  for (size_t i = 0; i < base.size(); ++i) {
+    flipped[i] = FlipGateName(base[i].name);
+    auto found = nameCounts.find(flipped[i]);
+    // Another entry: one more than itself when the name flips onto itself.
+    const size_t others = found == nameCounts.end() ? 0 : found->second - (flipped[i] == base[i].name ? 1 : 0);
+    if (others > 0) GateFlipBlacklist.insert(ToLower(base[i].name));
+  }
+  for (size_t i = 0; i < base.size(); ++i) blacklisted[i] = IsFlipBlacklisted(base[i].name, false);
 
   std::vector<GateLock> added;
   for (const GateLock& entry : mod) {
     bool matched = false;
-    for (GateLock& candidate : base) {
-      const std::string flipped = FlipGateName(candidate.name);
-      if (candidate.name == entry.name || (!IsFlipBlacklisted(candidate.name, false) && entry.name == flipped)) {
+    for (size_t i = 0; i < base.size(); ++i) {
+      GateLock& candidate = base[i];
+      if (candidate.name == entry.name || (!blacklisted[i] && entry.name == flipped[i])) {
         candidate = entry;
         candidate.merged = true;
+        flipped[i] = FlipGateName(candidate.name);
+        blacklisted[i] = IsFlipBlacklisted(candidate.name, false);
         matched = true;
         break;
       }
@@ -67,6 +86,7 @@ void GateLocks::Write(const std::filesystem::path& file) const {
   std::string text = "[MERGE]\n";
   for (const GateLock& lock : locks) {
     if (!lock.merged) continue;
+    if (lock.addMarker) text += kGateAddMarker;
     text += lock.name + " : " + std::to_string(lock.karmaA) + " : " + std::to_string(lock.karmaB);
     if (!lock.rest.empty()) text += " : " + lock.rest;
     text += "\n";
@@ -93,7 +113,7 @@ std::string FlipGateName(const std::string& name) {
 
 bool IsFlipBlacklisted(const std::string& name, bool verbose) {
   const std::string lowered = ToLower(name);
-  bool listed = std::find(GateFlipBlacklist.begin(), GateFlipBlacklist.end(), lowered) != GateFlipBlacklist.end();
+  bool listed = GateFlipBlacklist.contains(lowered);
   if (listed && verbose) detail::Report("[ ", name, messages::gateBlacklisted);
   return listed;
 }

@@ -2,10 +2,13 @@
 // side requires. Reads the game's list, merges a mod's list into it (a gate
 // also matches under its flipped name GATE_DS_SU unless that name is taken by
 // another gate), looks gates up and writes the merged entries as a
-// "[MERGE]"..."[ENDMERGE]" block. Blank lines carry no gate.
+// "[MERGE]"..."[ENDMERGE]" block. Blank lines carry no gate. Mods' merge
+// files may mark a line "[ADD]GATE_TX_TS : 1 : 2": the marker is kept for
+// writing, and lookups and the merge use the bare name.
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,14 +16,18 @@ namespace nuv {
 
 struct GateLock {
   bool merged = false; // replaced by a mod's entry; only these are written
-  std::string name;
+  bool addMarker = false; // the line began with "[ADD]"; written back before the name
+  std::string name;       // without the marker
   int karmaA = 0;
   int karmaB = 0;
   std::string rest;
 };
 
-// Lower-cased names of gates whose flipped name is another gate's name.
-extern std::vector<std::string> GateFlipBlacklist;
+// Lower-cased names of gates whose flipped name is another gate's name, each
+// once; every merge starts it afresh.
+extern std::set<std::string> GateFlipBlacklist;
+
+inline constexpr std::string_view kGateAddMarker = "[ADD]";
 
 class GateLocks {
 public:

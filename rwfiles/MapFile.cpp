@@ -4,7 +4,10 @@
 #include "rwfiles/Utilities.h"
 #include "rwfiles/detail/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace nuv {
 
@@ -20,11 +23,14 @@ int ReadMapInt(std::string_view text) {
   return value.value_or(0);
 }
 
-MapConnection ReadConnection(std::string_view line) {
+// Nothing when the line names fewer than two rooms: its numbers would be
+// written where the names go and read back as names.
+std::optional<MapConnection> ReadConnection(std::string_view line) {
   MapConnection c;
   std::string_view body = line.substr(kConnection.size());
   if (!body.empty() && body.front() == ' ') body.remove_prefix(1);
   std::vector<std::string_view> pieces = detail::Split(body, ',', true);
+  if (pieces.size() < 2) return std::nullopt;
   int* numbers[] = {&c.xA, &c.yA, &c.xB, &c.yB, &c.directionA, &c.directionB};
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (i == 0) c.roomA = std::string(pieces[0]);
@@ -34,15 +40,22 @@ MapConnection ReadConnection(std::string_view line) {
   return c;
 }
 
-MapRoom ReadRoom(std::string_view line, size_t colon) {
+// Fields of either form: "><" between them (a leading '<' dropped from each),
+// or, in the older form without "><", ','. Nothing (and the field reported)
+// when a position or the layer is not a number.
+std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon) {
   MapRoom room;
   room.name = std::string(line.substr(0, colon));
-  std::vector<std::string_view> fields = detail::Split(line.substr(colon + 1), '>', false);
+  const std::string_view body = line.substr(colon + 1);
+  room.commaForm = body.find("><") == std::string_view::npos && body.find(',') != std::string_view::npos;
+  const std::string_view separator = room.commaForm ? "," : "><";
+  std::vector<std::string_view> fields = detail::Split(body, room.commaForm ? ',' : '>', false);
   for (size_t i = 0; i < fields.size(); ++i) {
     std::string_view field = fields[i];
-    if (!field.empty() && field.front() == '<') field.remove_prefix(1);
+    if (!room.commaForm && !field.empty() && field.front() == '<') field.remove_prefix(1);
     if (i > 5) {
-      room.extraFields += (i > 6 ? "><" : "") + std::string(field);
+      if (i > 6) room.extraFields += separator;
+      room.extraFields += field;
       continue;
     }
     if (field.empty()) continue;
@@ -51,8 +64,11 @@ MapRoom ReadRoom(std::string_view line, size_t colon) {
       continue;
     }
     std::optional<float> value = detail::ReadFloat(field);
-    if (!value) detail::Report(messages::mapFloatParsePrefix, field, messages::mapFloatParseSuffix);
-    float v = value.value_or(0);
+    if (!value) {
+      detail::Report(messages::mapFloatParsePrefix, field, messages::mapFloatKeptSuffix);
+      return std::nullopt;
+    }
+    float v = *value;
     switch (i) {
     case 0: room.positionA.x = v; break;
     case 1: room.positionA.y = v; break;
@@ -67,15 +83,21 @@ MapRoom ReadRoom(std::string_view line, size_t colon) {
 
 std::string RoomLine(const MapRoom& r) {
   using detail::FormatFloat;
-  return r.name + ": " + FormatFloat(r.positionA.x) + "><" + FormatFloat(r.positionA.y) + "><" +
-         FormatFloat(r.positionB.x) + "><" + FormatFloat(r.positionB.y) + "><" + std::to_string(r.layer) + "><" +
-         r.subregion + (r.extraFields.empty() ? "" : "><" + r.extraFields);
+  const std::string sep = r.commaForm ? "," : "><";
+  return r.name + ": " + FormatFloat(r.positionA.x) + sep + FormatFloat(r.positionA.y) + sep +
+         FormatFloat(r.positionB.x) + sep + FormatFloat(r.positionB.y) + sep + std::to_string(r.layer) + sep +
+         r.subregion + (r.extraFields.empty() ? "" : sep + r.extraFields);
 }
 
 std::string ConnectionLine(const MapConnection& c) {
   std::string text = "Connection: " + c.roomA + "," + c.roomB;
   for (int v : {c.xA, c.yA, c.xB, c.yB, c.directionA, c.directionB}) text += "," + std::to_string(v);
   return text;
+}
+
+// Mirrored coordinates of extreme values stay within int.
+int ClampToInt(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Left and right swap; a code outside 0..3 is left as it is.
@@ -96,14 +118,21 @@ void MapFile::Read(const fs::path& path) {
     if (line.substr(0, 2) == "//") {
       layout.AddNote(std::string(line));
     } else if (line.size() > 10 && line.substr(0, kConnection.size()) == kConnection) {
-      layout.AddRecord(1, connections.size());
-      connections.push_back(ReadConnection(line));
+      if (std::optional<MapConnection> connection = ReadConnection(line)) {
+        layout.AddRecord(1, connections.size());
+        connections.push_back(std::move(*connection));
+      } else {
+        detail::Report(messages::mapConnectionEntry, line, messages::mapKeptSuffix);
+        layout.AddNote(std::string(line));
+      }
     } else if (size_t colon = line.find(':'); colon == std::string_view::npos) {
       detail::Report(messages::mapRoomEntry);
       complete = false;
-    } else {
+    } else if (std::optional<MapRoom> room = ReadRoom(line, colon)) {
       layout.AddRecord(0, rooms.size());
-      rooms.push_back(ReadRoom(line, colon));
+      rooms.push_back(std::move(*room));
+    } else {
+      layout.AddNote(std::string(line));
     }
   });
   if (complete) loaded = true;
@@ -180,12 +209,13 @@ void MapFile::Mirror() {
     auto missing = [] { detail::Report(messages::mapRoomNotFound); };
     int wA = roomWidth(c.roomA, missing);
     int wB = roomWidth(c.roomB, missing);
-    c.xA = wA - 1 - c.xA;
-    c.xB = wB - 1 - c.xB;
+    c.xA = ClampToInt(static_cast<long long>(wA) - 1 - c.xA);
+    c.xB = ClampToInt(static_cast<long long>(wB) - 1 - c.xB);
     c.directionA = MirrorDirection(c.directionA);
     c.directionB = MirrorDirection(c.directionB);
   }
-  for (RoomDimensions& d : dimensions) d.position.x = width - (d.position.x + d.size.x);
+  for (RoomDimensions& d : dimensions)
+    d.position.x = ClampToInt(static_cast<long long>(width) - d.position.x - d.size.x);
 }
 
 } // namespace nuv

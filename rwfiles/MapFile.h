@@ -2,6 +2,12 @@
 // the connections between rooms) and the room-dimensions file that mirroring
 // needs (name: x,y,width,height). Read, mirrored left to right, written back.
 // Comment lines ("//") of the map are kept and written back where they stood.
+//
+// Room lines come in two forms: "NAME: x><y><x2><y2><layer><subregion" and the
+// older "NAME: x,y,x2,y2,layer,subregion"; each is written back in the form it
+// was read. A line neither form explains (a position or layer that is no
+// number), and a connection naming fewer than two rooms, is reported and kept
+// as it was, with no record.
 #pragma once
 
 #include "Engine/core/Vector.h"
@@ -20,8 +26,10 @@ struct MapRoom {
   int layer = 0; // 0 when the line has no layer field
   std::string subregion;
   // Fields after the subregion (newer maps add the room's size), joined with
-  // "><" and written back after it.
+  // the line's separator and written back after it.
   std::string extraFields;
+  bool commaForm = false; // the older form, fields separated by ','
+
 };
 
 struct MapConnection {

@@ -39,6 +39,15 @@ inline constexpr const char* gridSnapParse =
 inline constexpr const char* emptyInput = "input had length 0.";
 inline constexpr const char* emptyOutput = "output had length 0.";
 
+// Palette index: an image the decoder cannot load is left out, with the path
+// between prefix and reason.
+inline constexpr const char* paletteSkippedPrefix = "[ Skipping palette image \"";
+inline constexpr const char* paletteNotPng = "\": not a PNG image ]\n";
+inline constexpr const char* paletteKindPrefix = "\": PNG colour type ";
+inline constexpr const char* paletteKindMiddle = " with bit depth ";
+inline constexpr const char* paletteKindSuffix =
+    " cannot be loaded (8-bit greyscale, greyscale with alpha, RGB and RGBA are supported) ]\n";
+
 // Gate locks.
 inline constexpr const char* gateKarmaParse =
     "[ Failed to parse gate lock karma requirement to int. defaulting to 1 ]\n";
@@ -56,8 +65,13 @@ inline constexpr const char* spawnDenParse = "[ Failed to parse non-lineage den 
 // Map file.
 inline constexpr const char* mapIntParse = "[ Failed to parse map data to int, defaulting to 0 ]\n";
 inline constexpr const char* mapRoomEntry = "[ Failed to parse room entry in map_<region>.txt ]\n";
+// Followed by the line and mapKeptSuffix.
+inline constexpr const char* mapConnectionEntry = "[ Connection without two room names in map_<region>.txt: ";
+inline constexpr const char* mapKeptSuffix = " (kept as it was) ]\n";
 inline constexpr const char* mapFloatParsePrefix = "[ Failed to parse map data { ";
 inline constexpr const char* mapFloatParseSuffix = " } to float, defaulting to 0 ]\n";
+// A room line with such a field is kept as it was instead.
+inline constexpr const char* mapFloatKeptSuffix = " } to float, room line kept as it was ]\n";
 inline constexpr const char* mapNotLoaded = "[ Could not mirror map data.  map data is marked as invalid ]\n";
 inline constexpr const char* mapNoDimensionsPrefix = "[ No corresponding room dimension data for ";
 inline constexpr const char* mapRoomNotFound =

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nuv {
 
@@ -39,9 +40,12 @@ std::string ReadTildeNumbers(const std::string& text, float* out[], int count, c
   return pos >= text.size() ? std::string() : text.substr(pos);
 }
 
+// The value truncated toward zero, in decimal. Written from the float itself
+// rather than through an integer type, which a float such as 7E53 read from
+// a file (saturated to the largest float) would not fit.
 std::string Truncated(float value) {
   if (!std::isfinite(value)) return "0";
-  return std::to_string(static_cast<long long>(std::trunc(static_cast<double>(value))));
+  return FormatFloat(std::trunc(value) + 0.0f); // + 0: no "-0"
 }
 
 std::string JoinRest(std::string numbers, const std::string& rest) {
@@ -63,22 +67,33 @@ std::string_view SectionContent(std::string_view line, std::string_view prefix) 
 // Text of a piece up to its first '<'.
 std::string_view BeforeTag(std::string_view piece) { return piece.substr(0, piece.find('<')); }
 
+// Fields split at '>', each losing a leading '<' that the "><" joins of the
+// writer restore. The name keeps its text (the writer puts nothing before
+// it), and the attributes are the entry's text after the y field exactly as
+// it stood (less that '<'): an attribute holding a '>' not followed by '<'
+// would otherwise come back with one.
 void ReadObjectEntry(std::string_view entry, bool ambient, std::vector<PlacedObject>& into) {
   PlacedObject object;
   std::vector<std::string_view> fields = detail::Split(entry, '>', false);
-  for (std::string_view& field : fields)
+  auto withoutTag = [](std::string_view field) {
     if (!field.empty() && field.front() == '<') field.remove_prefix(1);
+    return field;
+  };
   const size_t first = ambient ? 2 : 1; // index of x
   if (!fields.empty()) object.name = std::string(fields[0]);
-  if (ambient && fields.size() > 1) object.secondName = std::string(fields[1]);
+  if (ambient && fields.size() > 1) object.secondName = std::string(withoutTag(fields[1]));
   for (size_t i = first; i < first + 2 && i < fields.size(); ++i) {
-    std::optional<double> value = detail::ReadDouble(fields[i]);
+    std::optional<double> value = detail::ReadDouble(withoutTag(fields[i]));
     if (!value) detail::Report(messages::placedObjectParse, std::to_string(i), ")]\n");
-    (i == first ? object.x : object.y) = static_cast<float>(value.value_or(0));
+    // Read as a double and stored as a float: clamped first, as a cast of a
+    // double beyond the float range is undefined.
+    const double v = std::clamp<double>(value.value_or(0), std::numeric_limits<float>::lowest(),
+                                        std::numeric_limits<float>::max());
+    (i == first ? object.x : object.y) = static_cast<float>(v);
   }
-  for (size_t i = first + 2; i < fields.size(); ++i) {
-    if (i > first + 2) object.attributes += "><";
-    object.attributes += fields[i];
+  if (fields.size() > first + 2) {
+    const size_t start = static_cast<size_t>(fields[first + 2].data() - entry.data());
+    object.attributes = std::string(withoutTag(entry.substr(start)));
   }
   into.push_back(std::move(object));
 }
@@ -102,6 +117,9 @@ void ReadTriggerEntry(std::string_view entry, std::vector<PlacedObject>& into) {
       if (!value) detail::Report(messages::triggerParse);
       values[k] = value.value_or(0);
     }
+    // The lowest float marks a trigger without a pan position; a position
+    // that saturated to it stays a position.
+    if (values[0] == kNoPanPosition) values[0] = std::nextafter(kNoPanPosition, 0.0f);
     trigger.name = std::string(entry.substr(0, p + 7));
     trigger.x = values[0];
     trigger.y = values[1];
@@ -190,8 +208,9 @@ void HandleObject::Mirror(int width) {
 
 void ReadSection(SectionKind kind, std::string_view line, std::vector<PlacedObject>& into) {
   std::string_view content = SectionContent(line, kSectionPrefixes[static_cast<int>(kind)]);
+  // The blank of each ", " (and the one after the prefix) is the writer's;
+  // any further blank belongs to the entry.
   for (std::string_view entry : detail::SplitAt(content, ", ")) {
-    if (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
     if (kind == SectionKind::Triggers) ReadTriggerEntry(entry, into);
     else ReadObjectEntry(entry, kind == SectionKind::AmbientSounds, into);
   }

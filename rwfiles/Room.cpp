@@ -60,6 +60,7 @@ void RoomGeometry::Clear() {
   cameras.clear();
   headerLines.clear();
   trailerLines.clear();
+  emptyTileLine.clear();
   tileLineEnd = "\n";
   loaded = false;
 }
@@ -234,8 +235,10 @@ bool Room::ParseGeometry(std::string_view text, std::string* donor) {
     }
   }
 
-  // The tile line: the first line from line 4 with width * height bars.
-  const long long wanted = static_cast<long long>(g.width) * g.height;
+  // The tile line: the first line from line 4 with width * height bars. A
+  // negative side has no tile line (two of them must not multiply into a
+  // size).
+  const long long wanted = g.width < 0 || g.height < 0 ? -1 : static_cast<long long>(g.width) * g.height;
   size_t tileLine = lines.size();
   for (size_t i = 4; i < lines.size(); ++i) {
     std::string_view line = lines[i].text;
@@ -261,6 +264,9 @@ bool Room::ParseGeometry(std::string_view text, std::string* donor) {
 
   if (tileLine == lines.size()) return failNoTiles();
   g.tileLineEnd = std::string(lines[tileLine].full.substr(lines[tileLine].text.size()));
+  // A room without tiles took a line without bars as its tile line; it holds
+  // no tile data and goes back as it was, so the file still has that line.
+  if (wanted == 0) g.emptyTileLine = std::string(lines[tileLine].text);
 
   g.tileCount = static_cast<int>(wanted);
   g.tiles = std::make_unique<Tile[]>(static_cast<size_t>(g.tileCount));
@@ -308,6 +314,7 @@ void Room::WriteGeometry(const fs::path& outputFolder) const {
   for (const std::string& line : g.trailerLines) size += line.size();
   text.reserve(size);
   for (const std::string& line : g.headerLines) text += line;
+  if (g.tileCount == 0) text += g.emptyTileLine;
   char digits[4];
   for (int i = 0; i < g.tileCount; ++i) {
     const Tile& tile = g.tiles[static_cast<size_t>(i)];

@@ -77,6 +77,8 @@ struct RoomGeometry {
   // Line end of the tile line ("\n", "\r\n" or none at the end of the file)
   // and every line after it ("camera angles:" and the like), verbatim.
   std::string tileLineEnd = "\n";
+  // The tile line of a room without tiles (a side of 0), as read.
+  std::string emptyTileLine;
   std::vector<std::string> trailerLines;
 
   void Clear();

@@ -49,6 +49,8 @@ void RoomSettings::Clear() {
   ambientSounds.clear();
   triggers.clear();
   trailerText.clear();
+  sectionPresent = {};
+  for (std::string& text : supersededText) text.clear();
   loaded = false;
 }
 
@@ -94,9 +96,12 @@ void RoomSettings::Parse(const fs::path& file, bool templateMode, const Instance
     // Lines after the last section, and any stray line between two sections,
     // go back into the file after the sections.
     for (int i = first + 1; i < count; ++i) {
-      bool isSection = i == section[0] || i == section[1] || i == section[2];
-      if (!isSection) trailerText.append(lines[static_cast<size_t>(i)]).append("\n");
+      std::string_view line = lines[static_cast<size_t>(i)];
+      const int kind = SectionOf(line);
+      if (kind == kNone) trailerText.append(line).append("\n");
+      else if (i != section[kind]) supersededText[static_cast<size_t>(kind)].append(line).append("\n");
     }
+    for (int k = 0; k < 3; ++k) sectionPresent[static_cast<size_t>(k)] |= section[k] != kNone;
     if (last != kNone) {
       std::array<SectionKind, 3> order = {SectionKind::PlacedObjects, SectionKind::AmbientSounds,
                                           SectionKind::Triggers};
@@ -148,8 +153,9 @@ std::string RoomSettings::ToText() const {
   std::string text = headerText;
   const std::vector<PlacedObject>* lists[3] = {&placedObjects, &ambientSounds, &triggers};
   for (SectionKind kind : sectionOrder) {
-    const std::vector<PlacedObject>& list = *lists[static_cast<int>(kind)];
-    if (!list.empty()) text += WriteSection(kind, list);
+    const size_t k = static_cast<size_t>(kind);
+    text += supersededText[k];
+    if (!lists[k]->empty() || sectionPresent[k]) text += WriteSection(kind, *lists[k]);
   }
   text += trailerText;
   return text;

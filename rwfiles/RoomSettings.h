@@ -46,6 +46,11 @@ public:
   std::vector<PlacedObject> triggers;
   std::string headerText;  // lines before the first section line
   std::string trailerText; // lines after the last one (and any between them)
+  // Per section kind: the room file had its line (an empty one is written
+  // back too), and earlier lines of the same section after the first section
+  // line, which do not count and are written just before the one that does.
+  std::array<bool, 3> sectionPresent = {};
+  std::array<std::string, 3> supersededText;
   // The order the room file had its section lines in; the writer keeps it.
   std::array<SectionKind, 3> sectionOrder = {SectionKind::PlacedObjects, SectionKind::AmbientSounds,
                                              SectionKind::Triggers};

@@ -91,14 +91,26 @@ SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
   return spawn;
 }
 
+// Written so that it reads back as the same record: a tag without
+// connections keeps an empty connection field before it ("A :: TAG"), and a
+// room of an empty name and nothing else is a lone ':' (an empty line would
+// be no room at all).
 std::string RoomText(const WorldRoom& room) {
   std::string text = room.name;
   for (size_t i = 0; i < room.connections.size(); ++i) text += (i ? ", " : " : ") + room.connections[i];
-  if (!room.tag.empty()) text += " :" + room.tag;
+  if (!room.tag.empty()) text += (room.connections.empty() ? " ::" : " :") + room.tag;
+  if (text.find_first_not_of(" \t") == std::string::npos) text += ":";
   return text;
 }
 
+// A line without entries ends at its last ':', so that no empty entry
+// appears when it is read back.
+std::string WithoutEntries(std::string text) {
+  return std::string(detail::TrimTrailingBlanks(text));
+}
+
 std::string SpawnText(const SpawnLine& spawn) {
+  if (spawn.entries.empty()) return WithoutEntries(spawn.prefix);
   std::string text = spawn.prefix;
   for (size_t i = 0; i < spawn.entries.size(); ++i) {
     if (i) text += ", ";
@@ -111,6 +123,7 @@ std::string SpawnText(const SpawnLine& spawn) {
 
 std::string LineageText(const SpawnLine& lineage) {
   std::string text = lineage.prefix + lineage.room + " : " + std::to_string(lineage.den) + " : ";
+  if (lineage.entries.empty()) return WithoutEntries(text);
   for (size_t i = 0; i < lineage.entries.size(); ++i) text += (i ? ", " : "") + lineage.entries[i].creature;
   return text;
 }
@@ -127,11 +140,17 @@ void WorldFile::Read(const fs::path& path) {
     detail::Report(messages::worldMissing);
     return;
   }
-  crlf = raw->find("\r\n") != std::string::npos;
+  // Every line end (line feed, carriage return and line feed, or a lone
+  // carriage return) becomes a line feed; the writer puts the file's own back.
+  const bool hasFeed = raw->find('\n') != std::string::npos;
+  lineEnd = raw->find("\r\n") != std::string::npos ? "\r\n" : !hasFeed && raw->find('\r') != std::string::npos ? "\r" : "\n";
   std::string normalised;
   normalised.reserve(raw->size());
-  for (size_t i = 0; i < raw->size(); ++i)
-    if (!((*raw)[i] == '\r' && i + 1 < raw->size() && (*raw)[i + 1] == '\n')) normalised.push_back((*raw)[i]);
+  for (size_t i = 0; i < raw->size(); ++i) {
+    const char c = (*raw)[i];
+    if (c != '\r') normalised.push_back(c);
+    else if (i + 1 == raw->size() || (*raw)[i + 1] != '\n') normalised.push_back('\n');
+  }
   const std::string_view text = normalised;
 
   size_t pos = 0;
@@ -140,7 +159,7 @@ void WorldFile::Read(const fs::path& path) {
   if (hasRooms) {
     head = std::string(text.substr(0, roomsAt));
     pos = roomsAt;
-    NextLine(text, pos);
+    roomsHeader = std::string(NextLine(text, pos));
     while (pos < text.size()) {
       std::string_view line = NextLine(text, pos);
       if (line == "END ROOMS") break;
@@ -163,7 +182,7 @@ void WorldFile::Read(const fs::path& path) {
   } else {
     (hasRooms ? between : head) = std::string(text.substr(pos, creaturesAt - pos));
     pos = creaturesAt;
-    NextLine(text, pos);
+    creaturesHeader = std::string(NextLine(text, pos));
     while (pos < text.size()) {
       std::string_view line = NextLine(text, pos);
       if (line == "END CREATURES") break;
@@ -186,27 +205,27 @@ std::string WorldFile::ToText() const {
   std::string text = head;
   auto note = [&](const std::string& line) { text += line + "\n"; };
   if (hasRooms || !rooms.empty()) {
-    text += "ROOMS\n";
+    text += roomsHeader + "\n";
     roomLayout.Walk({rooms.size(), 0}, note, [&](int, size_t i) { text += RoomText(rooms[i]) + "\n"; });
     text += "END ROOMS\n";
   }
   text += between;
   if (hasCreatures || !spawnLines.empty() || !lineageLines.empty()) {
-    text += "CREATURES\n";
+    text += creaturesHeader + "\n";
     creatureLayout.Walk({spawnLines.size(), lineageLines.size()}, note, [&](int kind, size_t i) {
       text += (kind == 0 ? SpawnText(spawnLines[i]) : LineageText(lineageLines[i])) + "\n";
     });
     text += "END CREATURES\n";
   }
   text += rest;
-  if (!crlf) return text;
-  std::string withReturns;
-  withReturns.reserve(text.size() + text.size() / 16);
+  if (lineEnd == "\n") return text;
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 16);
   for (char c : text) {
-    if (c == '\n') withReturns.push_back('\r');
-    withReturns.push_back(c);
+    if (c == '\n') converted += lineEnd;
+    else converted.push_back(c);
   }
-  return withReturns;
+  return converted;
 }
 
 void WorldFile::Write(const fs::path& path) const {

@@ -52,7 +52,10 @@ public:
   std::string between; // text between "END ROOMS" and "CREATURES"
   bool hasRooms = false;
   bool hasCreatures = false;
-  bool crlf = false; // the file's lines end in carriage return and line feed
+  std::string roomsHeader = "ROOMS";         // the "ROOMS" line as read
+  std::string creaturesHeader = "CREATURES"; // the "CREATURES" line as read
+  // The file's line end: "\n", "\r\n", or "\r" for old Mac files.
+  std::string lineEnd = "\n";
   detail::Layout roomLayout;     // kind 0: rooms
   detail::Layout creatureLayout; // kind 0: spawn lines, kind 1: lineage lines
 };

@@ -17,15 +17,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Stream extraction accepts digits, a sign or a point first; from_chars would
-// also take "inf" and "nan", which a stream refuses.
-bool StartsLikeNumber(std::string_view text) {
-  size_t i = text.find_first_not_of(" \t\n\r\f\v");
-  if (i == std::string_view::npos) return false;
-  char c = text[i];
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
 } // namespace
 
 std::filesystem::path ResolvePath(const std::filesystem::path& path) {
@@ -122,15 +113,9 @@ std::optional<int> ReadInt(std::string_view text) {
   return static_cast<int>(*value);
 }
 
-std::optional<float> ReadFloat(std::string_view text) {
-  if (!StartsLikeNumber(text)) return std::nullopt;
-  return zel::platform::ParseFloat(text);
-}
+std::optional<float> ReadFloat(std::string_view text) { return zel::platform::ParseFloat(text); }
 
-std::optional<double> ReadDouble(std::string_view text) {
-  if (!StartsLikeNumber(text)) return std::nullopt;
-  return zel::platform::ParseDouble(text);
-}
+std::optional<double> ReadDouble(std::string_view text) { return zel::platform::ParseDouble(text); }
 
 std::string FormatFloat(float value) {
   char buffer[64];

@@ -37,22 +37,23 @@ void Report(const Parts&... parts) {
   Report(std::string_view(line));
 }
 
-// Calls `fn(line)` for every line of `text` cut at line feeds, a carriage
-// return directly before a line feed removed. A final line feed adds no empty
-// line; empty lines are passed unless `skipEmpty`.
+// Calls `fn(line)` for every line of `text`. Lines end at a line feed, a
+// carriage return and line feed, or a lone carriage return (files saved with
+// old Mac line ends), as the game's own line reader takes them; so no line
+// holds a carriage return that writing it back would turn into a line end. A
+// final line end adds no empty line; empty lines are passed unless `skipEmpty`.
 template <typename Fn>
 void ForEachLine(std::string_view text, bool skipEmpty, Fn&& fn) {
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     std::string_view line;
     if (end == std::string_view::npos) {
       line = text.substr(pos);
       pos = text.size();
     } else {
       line = text.substr(pos, end - pos);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      pos = end + 1;
+      pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     if (skipEmpty && line.empty()) continue;
     fn(line);

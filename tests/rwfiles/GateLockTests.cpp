@@ -58,7 +58,7 @@ TEST_F(GateLockFixture, MergesUnderFlippedNamesUnlessBlacklisted) {
   locks.Merge(base, mod);
   EXPECT_TRUE(locks.hasLocks);
   // GATE_UW_SS and GATE_SS_UW name each other: both are blacklisted from flipping.
-  EXPECT_EQ(GateFlipBlacklist, (std::vector<std::string>{"gate_uw_ss", "gate_ss_uw"}));
+  EXPECT_EQ(GateFlipBlacklist, (std::set<std::string>{"gate_uw_ss", "gate_ss_uw"}));
   EXPECT_TRUE(IsFlipBlacklisted("GATE_UW_SS", false));
   {
     test::StdoutCapture out;
@@ -81,6 +81,49 @@ TEST_F(GateLockFixture, MergesUnderFlippedNamesUnlessBlacklisted) {
 
   locks.Write(dir.Path() / "out.txt");
   EXPECT_EQ(test::ReadText(dir.Path() / "out.txt"), "[MERGE]\nGATE_DS_SU : 3 : 4\nGATE_SS_UW : 5 : 5 : x\n[ENDMERGE]\n");
+}
+
+// Mods' merge files mark added gates with "[ADD]": found and merged under the
+// bare name, written back with the marker.
+TEST_F(GateLockFixture, AddMarkerIsKeptApartFromTheName) {
+  fs::path base = File("base.txt", "GATE_TS_TX : 1 : 1\nGATE_A_B : 2 : 2\n");
+  fs::path mod = File("mod.txt", "[MERGE]\n[ADD]GATE_TX_TS : 1 : 2\n[ADD] GATE_A_B : 4 : 4\n[ENDMERGE]\n");
+  std::vector<GateLock> read = GateLocks::Read(mod);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].name, "GATE_TX_TS");
+  EXPECT_TRUE(read[0].addMarker);
+  GateLocks locks;
+  locks.Merge(base, mod);
+  ASSERT_EQ(locks.locks.size(), 2u);
+  ASSERT_NE(locks.Find("GATE_TX_TS"), nullptr);
+  EXPECT_EQ(locks.Find("GATE_TX_TS")->karmaB, 2);
+  EXPECT_EQ(locks.Find("gate_a_b")->karmaA, 4);
+  locks.Write(dir.Path() / "out.txt");
+  EXPECT_EQ(test::ReadText(dir.Path() / "out.txt"),
+            "[MERGE]\n[ADD]GATE_TX_TS : 1 : 2\n[ADD]GATE_A_B : 4 : 4\n[ENDMERGE]\n");
+}
+
+// Repeated gates used to add one blacklist entry per matching pair, kept
+// across merges: thousands of lines took minutes and gigabytes.
+TEST_F(GateLockFixture, BlacklistHoldsEachNameOnceAndStartsAfreshPerMerge) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "GATE_A_B : 1 : 1\nGATE_B_A : 2 : 2\n";
+  fs::path repeated = File("repeated.txt", text);
+  GateLocks locks;
+  locks.Merge(repeated, repeated);
+  EXPECT_EQ(GateFlipBlacklist, (std::set<std::string>{"gate_a_b", "gate_b_a"}));
+  EXPECT_EQ(locks.locks.size(), 6000u);
+
+  locks.Merge(File("base.txt", "GATE_C_D : 1 : 1\n"), File("mod.txt", "GATE_D_C : 3 : 3\n"));
+  EXPECT_TRUE(GateFlipBlacklist.empty());
+  ASSERT_EQ(locks.locks.size(), 1u);
+  EXPECT_EQ(locks.locks[0].name, "GATE_D_C");
+
+  // A name that flips onto itself is blacklisted only beside another entry of that name.
+  locks.Merge(File("self.txt", "GATE_X_X : 1 : 1\n"), dir.Path() / "none.txt");
+  EXPECT_TRUE(GateFlipBlacklist.empty());
+  locks.Merge(File("self2.txt", "GATE_X_X : 1 : 1\nGATE_X_X : 2 : 2\n"), dir.Path() / "none.txt");
+  EXPECT_EQ(GateFlipBlacklist, (std::set<std::string>{"gate_x_x"}));
 }
 
 TEST_F(GateLockFixture, NothingToMergeWritesNothing) {

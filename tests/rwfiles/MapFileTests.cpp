@@ -49,7 +49,7 @@ TEST(MapFile, UnreadableLines) {
   };
   const Case cases[] = {
       {"A: 1><2\nno colon here\nB: 1><2\n", false, messages::mapRoomEntry},
-      {"A: x><2><3><4><5><S\n", true, std::string(messages::mapFloatParsePrefix) + " x" + messages::mapFloatParseSuffix},
+      {"A: x><2><3><4><5><S\n", true, "[ Failed to parse map data {  x } to float, room line kept as it was ]\n"},
       {"Connection: A,B,1,q,3,4,5,6,7\n", true, messages::mapIntParse},
       {"Connection:\n", true, ""},
   };
