@@ -14,9 +14,8 @@ using zel::test::harness::Rgb;
 
 class UiGpuTest : public ::testing::Test {
 protected:
-  AppRun Run(const std::string& scenario, const std::string& extraConfig = "") {
-    return zel::test::harness::RunEngineAppCleanly(ZEL_UI_APP, ZEL_TEST_PACK, folder.Path().string(), scenario,
-                                                   extraConfig);
+  AppRun Run(const std::string& scenario, const std::string& extraConfig = "", const char* pack = ZEL_TEST_PACK) {
+    return zel::test::harness::RunEngineAppCleanly(ZEL_UI_APP, pack, folder.Path().string(), scenario, extraConfig);
   }
   zel::test::TempFolder folder;
 };
@@ -73,6 +72,20 @@ TEST_F(UiGpuTest, TheConfiguredSplashRunsAndHandsTheFrameLoopBack) {
   const size_t frame = run.output.find("app: frame 1 time ");
   ASSERT_NE(frame, std::string::npos) << run.output;
   EXPECT_LT(std::stod(run.output.substr(frame + 18)), 1.0) << run.output;
+}
+
+TEST_F(UiGpuTest, AMissingLogoIsReportedAndTheSplashStillRuns) {
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_UI_APP, ZEL_NOLOGO_PACK, folder.Path().string(), "splash",
+                                                      "splashScreen=1\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("File: '.engine/Splash Screen/zel.png' not found!")) << run.output;
+  EXPECT_TRUE(run.Has("Splash screen: no logo image '.engine/Splash Screen/zel.png'; the splash runs without it."))
+      << run.output;
+  const auto faded = run.ProbeValue("fadedCorner");
+  ASSERT_TRUE(faded) << "the splash ran its full time\n" << run.output;
+  EXPECT_TRUE(run.Has("app: first frame time 0.000000")) << run.output;
+  for (const std::string& line : run.UnexpectedErrors({"not found!", "no logo image"}))
+    ADD_FAILURE() << "unexpected: " << line;
 }
 
 } // namespace

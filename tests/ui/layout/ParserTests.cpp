@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,19 @@ TEST_F(ParserTest, ValuesAfterAnUnstoredKeyJoinThePreviousKey) {
   ASSERT_EQ(list[0].keys.size(), 1u);
   EXPECT_EQ(list[0].keys[0].values, (Strings{"1", "2"}));
   EXPECT_TRUE(UI::Parse("loose\n").empty()) << "a bare key outside every block is dropped";
+  EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(ParserTest, TheViewersLayoutParsesCleanly) {
+  std::ifstream in(test::DataFolder() / ".." / ".." / "resources" / "ui.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "resources/ui.txt";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto list = UI::Parse(text);
+  EXPECT_FALSE(list.empty());
+  for (const auto& element : list) {
+    EXPECT_TRUE(element.type == "panel" || element.type == "text") << element.type;
+    EXPECT_FALSE(element.name.empty());
+  }
   EXPECT_EQ(log.Text(), "");
 }
 
