@@ -16,6 +16,7 @@
 #include "Engine/scene/Scene.h"
 #include "Engine/ui/Button.h"
 #include "Engine/ui/UI.h"
+#include "Engine/ui/UIEventListener.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
 #include "tests/support/EngineHarness.h"
@@ -59,6 +60,7 @@ void MoveMouse(float fx, float fy) {
 }
 
 void Release() {
+  Say("shutdown hook");
   Input::Inject::Clear();
   objects.clear();
   layout.reset();
@@ -129,13 +131,48 @@ std::map<std::string, Scenario> Scenarios() {
                      MoveMouse(0.5f, 0.5f);
                      moved = GetApplicationTime();
                    }
-                   if (frame > settle && GetApplicationTime() > moved + 0.3) {
+                   static int hovered = 0;
+                   if (hovered == 0 && frame > settle && GetApplicationTime() > moved + 0.3) {
+                     hovered = frame;
                      Screenshot("button_hover");
                      Probe("hover", Main(), 0.5f, 0.5f);
+                     Input::Inject::MouseButtonState(0, true);
+                   }
+                   if (hovered != 0 && frame == hovered + 3) {
+                     const Vector2 offset = objects[0]->GetRenderer(0)->GetMaterial()->GetPushConstantVec2("posOffset");
+                     Say("held offset " + std::to_string(offset.x) + " " + std::to_string(offset.y));
+                     Input::Inject::MouseButtonState(0, false);
+                   }
+                   if (hovered != 0 && frame == hovered + 6) {
+                     const Vector2 offset = objects[0]->GetRenderer(0)->GetMaterial()->GetPushConstantVec2("posOffset");
+                     Say("released offset " + std::to_string(offset.x) + " " + std::to_string(offset.y));
                      return false;
                    }
                    return true;
                  }};
+  // A panel with a listener under the injected mouse: over it, press, release, off it.
+  s["listener"] = {[] {
+                     MakeCamera();
+                     Zel::BindCanvas(camera->GetCanvas());
+                     sptr<Object2D*> panel = Object2D::CreateSprite(sptr<Material*>());
+                     panel->transform2D.SetScale2D(0.2f, 0.2f);
+                     sptr<UIEventListener*> listener = panel->AddComponent<UIEventListener>();
+                     listener->onHoverEnter = [] { Say("event hoverEnter"); };
+                     listener->onHoverExit = [] { Say("event hoverExit"); };
+                     listener->onMouseDownInside = [] { Say("event downInside"); };
+                     listener->onMouseUpInside = [] { Say("event upInside"); };
+                     listener->onClick = [] { Say("event click"); };
+                     listener->onMouseDownOutside = [] { Say("event downOutside"); };
+                     objects.push_back(panel);
+                     MoveMouse(0.02f, 0.02f);
+                   },
+                   [](int frame) {
+                     if (frame == 4) MoveMouse(0.5f, 0.5f);
+                     if (frame == 6) Input::Inject::MouseButtonState(0, true);
+                     if (frame == 8) Input::Inject::MouseButtonState(0, false);
+                     if (frame == 10) MoveMouse(0.95f, 0.95f);
+                     return frame < 12;
+                   }};
   // The splash of the configured style runs before the first frame; the
   // probes during it come from a per-frame callback.
   s["splash"] = {[] {
@@ -169,6 +206,14 @@ std::map<std::string, Scenario> Scenarios() {
                                                 },
                                                 nullptr});
                  }};
+  // Closing the main window during the splash ends the process without the application's shutdown hook.
+  s["splashclose"] = s["splash"];
+  s["splashclose"].beforeSplash = [] {
+    FrameCallbackList.push_back({[](void*) {
+                                   if (GetApplicationTime() > 0.5) Input::Inject::CloseEvent(0);
+                                 },
+                                 nullptr});
+  };
   for (auto& entry : s)
     entry.second.teardown = Release;
   return s;

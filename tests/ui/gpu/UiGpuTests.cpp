@@ -52,6 +52,29 @@ TEST_F(UiGpuTest, HoveringAButtonLightensItsFace) {
   ASSERT_TRUE(idle && hover) << run.output;
   EXPECT_FALSE(Near(*idle, background)) << "the button is drawn\n" << run.output;
   EXPECT_GT(hover->r, idle->r + 20) << run.output;
+  EXPECT_TRUE(run.Has("app: held offset 0.000000 -0.020000")) << run.output;
+  EXPECT_TRUE(run.Has("app: released offset 0.000000 0.000000")) << run.output;
+}
+
+TEST_F(UiGpuTest, AListenerTurnsTheInjectedMouseIntoEvents) {
+  const AppRun run = Run("listener");
+  const std::string events[] = {"app: event hoverEnter", "app: event downInside", "app: event upInside",
+                                "app: event click", "app: event hoverExit"};
+  size_t at = 0;
+  for (const std::string& event : events) {
+    const size_t found = run.output.find(event, at);
+    ASSERT_NE(found, std::string::npos) << event << " in order\n" << run.output;
+    at = found;
+    EXPECT_EQ(run.Count(event), 1u) << event;
+  }
+  EXPECT_FALSE(run.Has("app: event downOutside")) << run.output;
+}
+
+TEST_F(UiGpuTest, ClosingTheWindowDuringTheSplashSkipsTheApplicationsShutdownHook) {
+  const AppRun run = Run("splashclose", "splashScreen=1\n");
+  EXPECT_TRUE(run.Has("Bye! <3")) << run.output;
+  EXPECT_FALSE(run.Has("app: shutdown hook")) << run.output;
+  EXPECT_FALSE(run.Has("app: first frame time")) << "the application never started\n" << run.output;
 }
 
 TEST_F(UiGpuTest, TheConfiguredSplashRunsAndHandsTheFrameLoopBack) {
