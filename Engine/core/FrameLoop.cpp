@@ -13,6 +13,7 @@
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Blitting.h"
+#include "Engine/render/InstanceRenderer.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
@@ -51,9 +52,9 @@ void SetDeltaTime(double raw) {
 }
 
 void EngineMain::PostFrameTransformUpdate() {
-  // Per scene: the instance renderers' post-frame updates (joining with the
-  // instance renderer), then the GPU matrices of changed 3D objects, canvases
-  // and canvas children.
+  // The instance renderers' post-frame updates, then per scene the GPU
+  // matrices of changed 3D objects, canvases and canvas children.
+  UpdateInstanceRenderers();
   const size_t count = sceneList.size();
   for (size_t i = 0; i < count && i < sceneList.size(); ++i) sceneList[i]->UploadChangedTransforms();
 }

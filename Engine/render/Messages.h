@@ -85,4 +85,36 @@ inline constexpr const char* pushMissingSuffix = "', which doesn't exist.";
 // Renderers
 inline constexpr const char* uvOfScreenPoint = "Renderer2D::GetUVCoordOfScreenPoint() Needs to be rewritten!";
 
+// Instance renderers
+inline constexpr const char* instanceOverflow =
+    "InstanceRenderer overflowed.  too many instances (reaching this limit is unrealistic, did something go wrong?)";
+inline constexpr const char* instanceIndexOnStatic = "Cannot use [] operator on a static InstanceRenderer";
+inline constexpr const char* instanceNoTransform =
+    "InstanceRenderer cannot accept a Material without the ZelTransform buffer.";
+// "InstanceRenderer: instance <i> is out of range (<n> instances)."
+inline constexpr const char* instanceOutOfRangePrefix = "InstanceRenderer: instance ";
+inline constexpr const char* instanceOutOfRangeMiddle = " is out of range (";
+inline constexpr const char* instanceOutOfRangeSuffix = " instances).";
+// "InstanceRenderer: cannot remove instances <first> to <last> of <n>."
+inline constexpr const char* instanceRemovePrefix = "InstanceRenderer: cannot remove instances ";
+inline constexpr const char* instanceRemoveMiddle = " to ";
+inline constexpr const char* instanceRemoveOf = " of ";
+inline constexpr const char* instanceRemoveSuffix = ".";
+// "AddInstancedArrayBuffer() failed, maximum of + '7' Instanced Array Buffers exceeded."
+inline constexpr const char* arrayBufferMaxPrefix = "AddInstancedArrayBuffer() failed, maximum of + '";
+inline constexpr const char* arrayBufferMaxSuffix = "' Instanced Array Buffers exceeded.";
+inline constexpr const char* arrayBufferNullMaterial = "AddInstancedArrayBuffer() failed, material was null.";
+// "AddInstancedArrayBuffer() failed, as attached material '<m>' does not contain buffer '<b>'."
+inline constexpr const char* arrayBufferMissingPrefix = "AddInstancedArrayBuffer() failed, as attached material '";
+inline constexpr const char* arrayBufferMissingMiddle = "' does not contain buffer '";
+inline constexpr const char* arrayBufferMissingSuffix = "'.";
+// "AddInstancedArrayBuffer() failed, an Instanced Array Buffer has already been added which belongs to set '<s>'.  All Instanced Array Buffers must belong to the same set."
+inline constexpr const char* arrayBufferSetPrefix =
+    "AddInstancedArrayBuffer() failed, an Instanced Array Buffer has already been added which belongs to set '";
+inline constexpr const char* arrayBufferSetSuffix = "'.  All Instanced Array Buffers must belong to the same set.";
+// "GetInstancedArrayBuffer() failed, no buffer by name '<b>'."
+inline constexpr const char* arrayBufferNotFoundPrefix = "GetInstancedArrayBuffer() failed, no buffer by name '";
+inline constexpr const char* arrayBufferNotFoundSuffix = "'.";
+inline constexpr const char* arrayHandleInvalid = "InstancedArrayBufferHandle::Set() failed, the handle names no buffer.";
+
 } // namespace zel::render_messages

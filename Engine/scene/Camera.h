@@ -127,6 +127,8 @@ public:
   uint8_t appMode = 0;   // the application's; nothing in the engine reads it
   uint8_t passOrder = 0; // draw-group order, read by the renderer
   float renderOrder = 0;
+  // Key of the transparent draws' order: 0 squared distance, 1 world z, 2 view depth.
+  uint8_t transparencySortMode = 0;
   Vector4 clearColor{0, 0, 0, 1};
   Vector2 resolution;
   Transform* transform = &ownTransform;

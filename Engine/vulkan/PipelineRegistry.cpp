@@ -113,6 +113,8 @@ void CreateDefaultPipelines() {
   AddPipeline(".engine/error", "errorMat", nullptr);
   AddPipeline(".engine/UI_Button", "Zelmora/UI_Button", &s);
   AddPipeline(".engine/unlit color", "unlit color", &s);
+  AddPipeline(".engine/instanced", "instanced color", &s);
+  AddPipeline(".engine/instanced_colors", "instanced colors", &s);
   blendAndDepth(true, true, true);
   s.primitive = Lines;
   s.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;

@@ -5,14 +5,15 @@
 // (render-texture cameras each into their own); Present hands every acquired
 // image to the presentation engine in one call.
 //
-// Known limits: main thread only. Render textures and instance renderers are
-// not part of the engine yet: render-texture cameras are counted and numbered
-// but not recorded, and instance draws (render kind 1) are left out of the
-// lists. The debug drawings join with the debug module. Transparent draws are
-// keyed by squared distance (cameras carry no sort-mode setting yet). The
-// depth pre-pass (render mode 1) renders as mode 0. A camera whose blit pass 0
-// has no descriptor sets (an unsuitable material) renders straight to its
-// window.
+// Instance draws (render kind 1) are recorded with one instanced draw call
+// each, with the draw's matrix and array sets; transparent draws are keyed by
+// the camera's transparency sort mode.
+//
+// Known limits: main thread only. Render textures are not part of the engine
+// yet: render-texture cameras are counted and numbered but not recorded. The
+// debug drawings join with the debug module. The depth pre-pass (render mode
+// 1) renders as mode 0. A camera whose blit pass 0 has no descriptor sets (an
+// unsuitable material) renders straight to its window.
 #pragma once
 
 #include "Engine/vulkan/RenderLists.h"
@@ -42,6 +43,8 @@ DrawLists& Lists();
 
 // Culling of one 3D draw (render kind 0) for a camera.
 bool IsCulled(IRenderable* r, Camera* camera);
+// Culling of one instance draw (render kind 1) by its renderer's layers, switch and bounds.
+bool IsInstanceDrawCulled(IRenderable* r, Camera* camera);
 // The camera's six render passes, made anew; clears its dirty flag.
 void CreateCameraRenderPasses(Camera& camera);
 // Fills the scene's canvas draw order, ascending by canvas z.

@@ -3,6 +3,7 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Blitting.h"
+#include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
 #include "Engine/render/Renderable.h"
@@ -143,8 +144,14 @@ bool BindSets(Pipeline* p, Material* m, IRenderable* r, bool ownLightingSet) {
   for (uint8_t k = 0; k < count && k < m->GetSlotCount(); ++k) sets[k] = m->GetSlot(k).set;
   const auto absent = Pipeline::ReservedBinding{}.setSlot;
   const uint8_t transformSlot = p->TransformBinding().setSlot;
-  if (transformSlot != absent && r->transform && r->transform->descriptorSet)
+  if (r->renderKind == IRenderable::Instanced) {
+    const auto* draw = static_cast<const InstanceRenderer::Draw*>(r);
+    if (transformSlot != absent) sets[transformSlot] = draw->transformSet;
+    const int arraySlot = draw->arraySetNumber >= 0 ? p->SlotOfSet(static_cast<uint32_t>(draw->arraySetNumber)) : -1;
+    if (arraySlot >= 0 && arraySlot < count && draw->arraySet != VK_NULL_HANDLE) sets[arraySlot] = draw->arraySet;
+  } else if (transformSlot != absent && r->transform && r->transform->descriptorSet) {
     sets[transformSlot] = r->transform->descriptorSet;
+  }
   uint32_t offsets[1] = {frameData.currentCameraOffset};
   uint32_t offsetCount = 0;
   if (m->GetCameraSlotIndex() != Material::noCameraSlot) {
@@ -199,17 +206,20 @@ void Draw(IRenderable* r, bool flip, bool ownLightingSet) {
     cache.indexBuffer = indices;
     stats->indexBufferBinds += 1;
   }
-  vkCmdDrawIndexed(cmd, mesh->GetIndexCount(), 1, 0, 0, 0);
+  uint32_t instances = 1;
+  if (r->renderKind == IRenderable::Instanced)
+    instances = static_cast<uint32_t>(std::max(static_cast<const InstanceRenderer::Draw*>(r)->instanceCount, 0));
+  vkCmdDrawIndexed(cmd, mesh->GetIndexCount(), instances, 0, 0, 0);
   cache.force = false;
   stats->drawCalls += 1;
-  stats->vertices += static_cast<uint64_t>(mesh->GetVertexCount());
+  stats->vertices += static_cast<uint64_t>(mesh->GetVertexCount()) * instances;
 }
 
 void DrawScene3D(int cameraIndex, bool flip) {
   for (auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
     for (const DrawRecord& d : *list) {
       auto* r = static_cast<IRenderable*>(d.renderable);
-      if (r->renderKind == IRenderable::Mesh3D) Draw(r, flip, true);
+      if (r->renderKind == IRenderable::Mesh3D || r->renderKind == IRenderable::Instanced) Draw(r, flip, true);
     }
   cache.material = nullptr;
 }
@@ -267,6 +277,20 @@ bool IsCulled(IRenderable* r, Camera* camera) {
   return CullDecision(in, [&] { return camera->frustum.TestBounds(*camera, *r->transform, mesh->bounds); });
 }
 
+bool IsInstanceDrawCulled(IRenderable* r, Camera* camera) {
+  const InstanceRenderer* owner = static_cast<InstanceRenderer::Draw*>(r)->owner;
+  CullInputs in;
+  in.objectLayers = owner->renderLayers;
+  in.cameraLayers = camera->renderLayers;
+  in.enabled = owner->enabled;
+  Mesh* mesh = owner->GetMesh().Get();
+  in.hasMesh = mesh != nullptr;
+  in.meshEmpty = mesh != nullptr && mesh->IsEmpty();
+  in.cullingOn = cullingEnabled;
+  in.boundsZero = !owner->calculateBounds || (mesh != nullptr && mesh->bounds.size == Vector3(0, 0, 0));
+  return CullDecision(in, [&] { return camera->frustum.TestBounds(*camera, owner->transform, owner->GetBounds()); });
+}
+
 void CreateCameraRenderPasses(Camera& camera) {
   camera.DestroyRenderPasses();
   CameraPassSpec specs[Camera::renderPassCount];
@@ -291,8 +315,13 @@ void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* 
   transparent.clear();
   const bool lit = rendererLightingEnabled;
   for (IRenderable* r : renderables) {
-    // Instance draws (kind 1) join with the instance renderers.
-    if (r == nullptr || r->renderKind != IRenderable::Mesh3D || IsCulled(r, camera)) continue;
+    if (r == nullptr) continue;
+    if (r->renderKind == IRenderable::Instanced) {
+      // A draw beyond the last full one may hold no instances: nothing to record.
+      if (static_cast<InstanceRenderer::Draw*>(r)->instanceCount <= 0 || IsInstanceDrawCulled(r, camera)) continue;
+    } else if (r->renderKind != IRenderable::Mesh3D || IsCulled(r, camera)) {
+      continue;
+    }
     Material* m = r->material.Get();
     if (m == nullptr || m->GetPipeline() == nullptr) continue;
     (m->GetPipeline()->blended ? transparent : opaque).emplace_back(r, lit);
@@ -302,8 +331,11 @@ void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* 
       for (DrawRecord& d : *list) {
         auto* r = static_cast<IRenderable*>(d.renderable);
         if (r->scene == nullptr) continue;
-        const MeshBounds& bounds = r->mesh->bounds;
-        const uint64_t layers = r->transform->owner ? r->transform->owner->renderLayers : 0;
+        const bool instanced = r->renderKind == IRenderable::Instanced;
+        const InstanceRenderer* owner = instanced ? static_cast<InstanceRenderer::Draw*>(r)->owner : nullptr;
+        const MeshBounds& bounds = instanced ? owner->GetBounds() : r->mesh->bounds;
+        const uint64_t layers = instanced ? owner->renderLayers
+                                          : (r->transform->owner ? r->transform->owner->renderLayers : 0);
         AssignLightsToDraw(d, *r->scene, bounds.center + r->transform->GetPosition(),
                            r->scene->maxLightRange + bounds.radius, layers);
       }
@@ -311,7 +343,7 @@ void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* 
   const Vector3 c = camera->GetPosition();
   const Vector3 forward = camera->transform->GetForward();
   for (DrawRecord& d : transparent)
-    d.sortKey = TransparentSortKey(0, static_cast<IRenderable*>(d.renderable)->transform->GetPosition(), c, forward);
+    d.sortKey = TransparentSortKey(camera->transparencySortMode, static_cast<IRenderable*>(d.renderable)->transform->GetPosition(), c, forward);
   SortByKeyDescending(transparent);
 }
 

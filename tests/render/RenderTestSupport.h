@@ -32,7 +32,10 @@ public:
     created.push_back({size, type});
   }
   void ReleaseGpuBuffer(vk::BufferRecord& record) override { released.push_back(record.buffer); }
-  void StageBufferWrite(const PendingBufferOp& op) override { writes.emplace_back(op.data, op.data + op.size); }
+  void StageBufferWrite(const PendingBufferOp& op) override {
+    writes.emplace_back(op.data, op.data + op.size);
+    writeTargets.push_back({op.record ? op.record->buffer : VK_NULL_HANDLE, op.offset, op.size});
+  }
   VkDescriptorSet AllocateDescriptorSet(VkDescriptorSetLayout layout) override {
     allocatedLayouts.push_back(layout);
     if (failSetAllocation) return VK_NULL_HANDLE;
@@ -59,6 +62,12 @@ public:
   std::vector<Created> created;
   std::vector<VkBuffer> released;
   std::vector<std::vector<uint8_t>> writes;
+  struct WriteTarget {
+    VkBuffer buffer;
+    uint32_t offset;
+    uint32_t size;
+  };
+  std::vector<WriteTarget> writeTargets; // per write: where its bytes went
   std::vector<VkDescriptorSetLayout> allocatedLayouts;
   std::vector<VkDescriptorSet> allocatedSets;
   std::vector<DescriptorWrite> descriptorWrites;

@@ -19,6 +19,13 @@
 #define ZEL_DECLARE_TRANSFORM \
   layout(set = 0, binding = 0) uniform ZEL_TRANSFORM { mat4 model; } zelTransform;
 
+// Model matrices of an instance draw, indexed by gl_InstanceIndex. The block
+// is 64 KiB, the largest uniform range the engine binds; an instance draw
+// holds at most that many bytes of matrices (1024).
+#define ZEL_INSTANCE_CAPACITY 1024
+#define ZEL_DECLARE_INSTANCE_TRANSFORMS \
+  layout(set = 0, binding = 0) uniform ZEL_TRANSFORM { mat4 models[ZEL_INSTANCE_CAPACITY]; } zelTransform;
+
 // The camera block (144 bytes): projection x view, the camera's world matrix
 // and its uniform colour (linear).
 #define ZEL_DECLARE_CAMERA(setNumber) \

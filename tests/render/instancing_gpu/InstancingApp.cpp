@@ -1,0 +1,166 @@
+// The instancing pixel-test application: each scenario builds a small scene
+// seen by an orthographic camera (4 x 3 units, so the window's quarters are
+// at x = +-1, y = +-0.75), lets it render for a few presented frames and
+// reports probes of the window's pixels and the renderer's statistics.
+#include "Engine/core/Sptr.h"
+#include "Engine/core/Zel.h"
+#include "Engine/render/InstanceRenderer.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/Mesh.h"
+#include "Engine/render/MeshDefaults.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/scene/Scene.h"
+#include "Engine/vulkan/Memory.h"
+#include "Engine/vulkan/PipelineFrameData.h"
+#include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "tests/support/EngineHarness.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace zel;
+using zel::test::harness::Probe;
+using zel::test::harness::Say;
+using zel::test::harness::Scenario;
+
+constexpr int settle = 6;
+
+std::vector<sptr<Camera*>> cameras;
+std::vector<sptr<Material*>> materials;
+std::vector<sptr<InstanceRenderer*>> instanced;
+uint64_t baseline = 0;
+
+Window* Main() { return vkContext.mainWindow; }
+
+sptr<Camera*> MakeCamera(const Vector4& clear) {
+  sptr<Camera*> camera = Camera::Create(320, 240, 0);
+  camera->SetOrthographic(true);
+  camera->SetOrthographicSize(4, 3, 100);
+  camera->clearColor = clear;
+  camera->SetRenderTargetWindow(0);
+  cameras.push_back(camera);
+  return camera;
+}
+
+sptr<Material*> Make(const char* pipeline) {
+  sptr<Material*> material(new Material(GetPipeline(pipeline)));
+  materials.push_back(material);
+  return material;
+}
+
+const Vector4 blue{0.25f, 0.5f, 0.75f, 1};
+
+// 5000 boxes filling the view in a 100 x 50 grid, each cell's colour by the
+// window quarter it lies in (linear values): top left red, top right blue,
+// bottom left white, bottom right green; a 10 x 10 block in the middle yellow.
+void BoxGrid() {
+  MakeCamera(Vector4(0, 0, 0, 1));
+  sptr<InstanceRenderer*> r = InstanceRenderer::Create(meshDefaults.box, Make("instanced colors"), true);
+  r->AddInstancedArrayBuffer("instance_colors");
+  for (int row = 0; row < 50; ++row)
+    for (int column = 0; column < 100; ++column) {
+      InstanceRenderer::Instance instance(-2 + (column + 0.5f) * 0.04f, -1.5f + (row + 0.5f) * 0.06f, -5);
+      instance.SetScale(Vector3(0.04f, 0.06f, 0.04f));
+      r->AddInstance(instance);
+    }
+  const auto colours = r->GetInstancedArrayBuffer("instance_colors");
+  for (int i = 0; i < 5000; ++i) {
+    const int row = i / 100, column = i % 100;
+    Vector4 c = row >= 25 ? (column < 50 ? Vector4(1, 0, 0, 1) : Vector4(0, 0, 1, 1))
+                          : (column < 50 ? Vector4(1, 1, 1, 1) : Vector4(0, 1, 0, 1));
+    if (row >= 20 && row < 30 && column >= 45 && column < 55) c = Vector4(1, 1, 0, 1);
+    colours.Set(static_cast<unsigned>(i), c);
+  }
+  instanced.push_back(r);
+}
+
+// The scene holds a handle too: Delete destroys the renderer for every holder.
+void DeleteInstanced() {
+  for (auto& r : instanced) r.Delete();
+  instanced.clear();
+}
+
+// Adds and removes instances and whole renderers every frame.
+void Churn(int frame) {
+  if (instanced.empty() || frame % 50 == 0) {
+    DeleteInstanced();
+    instanced.push_back(InstanceRenderer::Create(meshDefaults.box, Make("instanced color"), true));
+    materials.back()->SetPushConstantColor("color", Vector4(1, 0, 0, 1));
+  }
+  InstanceRenderer& r = *instanced.back();
+  for (int i = 0; i < 40; ++i) {
+    InstanceRenderer::Instance instance(static_cast<float>(frame % 7) * 0.1f - 0.3f, 0, -5);
+    instance.SetScale(Vector3(0.1f, 0.1f, 0.1f));
+    r.AddInstance(instance);
+  }
+  if (r.GetInstanceCount() > 1500) r.RemoveInstances(100, 1300);
+  if (frame % 30 == 0) r.ClearInstances();
+  if (r.GetInstanceCount() > 3) r[1].SetPosition(Vector3(0.5f, 0.2f, -5));
+}
+
+void Release() {
+  DeleteInstanced();
+  materials.clear();
+  cameras.clear();
+}
+
+std::map<std::string, Scenario> Scenarios() {
+  std::map<std::string, Scenario> s;
+  s["boxes"] = {BoxGrid, [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("topleft", Main(), 0.25f, 0.25f);
+                  Probe("topright", Main(), 0.75f, 0.25f);
+                  Probe("bottomleft", Main(), 0.25f, 0.75f);
+                  Probe("bottomright", Main(), 0.75f, 0.75f);
+                  Probe("middle", Main(), 0.5f, 0.5f);
+                  zel::test::harness::Screenshot("boxes", Main());
+                  const RenderStats* stats = GetRenderStats(); // the previous frame's
+                  Say("stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
+                  return false;
+                }};
+  // A red instance moved across the window after the first frames.
+  s["move"] = {[] {
+                 MakeCamera(blue);
+                 sptr<InstanceRenderer*> r = InstanceRenderer::Create(meshDefaults.box, Make("instanced color"), true);
+                 materials.back()->SetPushConstantColor("color", Vector4(1, 0, 0, 1));
+                 for (float x : {-1.0f, 1.0f}) {
+                   InstanceRenderer::Instance instance(x, 0.75f, -5);
+                   r->AddInstance(instance);
+                 }
+                 instanced.push_back(r);
+               },
+               [](int frame) {
+                 if (frame == settle) {
+                   Probe("before", Main(), 0.25f, 0.25f);
+                   (*instanced[0])[0].SetPosition(Vector3(-1, -0.75f, -5));
+                   instanced[0]->RemoveInstance(1);
+                 }
+                 if (frame < 2 * settle) return true;
+                 Probe("left", Main(), 0.25f, 0.25f);
+                 Probe("moved", Main(), 0.25f, 0.75f);
+                 Probe("removed", Main(), 0.75f, 0.25f);
+                 return false;
+               }};
+  s["churn"] = {[] { MakeCamera(blue); },
+                [](int frame) {
+                  if (frame == 3) baseline = Graphics::GetVramInUse();
+                  if (frame > 3 && frame <= 303) Churn(frame);
+                  if (frame == 304) {
+                    DeleteInstanced();
+                    materials.clear();
+                  }
+                  if (frame < 310) return true;
+                  Say("vram " + std::to_string(baseline) + " " + std::to_string(Graphics::GetVramInUse()));
+                  return false;
+                }};
+  s["churn"].frameLimit = 400;
+  for (auto& entry : s) entry.second.teardown = Release;
+  return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return zel::test::harness::RunApp(argc, argv, Scenarios()); }

@@ -1,0 +1,69 @@
+// Instance renderers on screen, read back from the X server under Xvfb with
+// lavapipe, validation and synchronization validation on: every case fails on
+// an unexpected error line or validation message.
+#include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessAssertions.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using zel::test::harness::AppRun;
+using zel::test::harness::ExpectClean;
+using zel::test::harness::Near;
+using zel::test::harness::Rgb;
+
+class InstancingGpuTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
+  }
+  void TearDown() override { unsetenv("VK_LAYER_ENABLES"); }
+  AppRun Run(const std::string& scenario) {
+    return zel::test::harness::RunEngineApp(ZEL_INSTANCING_APP, ZEL_TEST_PACK, folder.Path().string(), scenario);
+  }
+  zel::test::TempFolder folder;
+};
+
+const Rgb blue{64, 128, 191};
+const Rgb red{255, 0, 0};
+
+TEST_F(InstancingGpuTest, FiveThousandBoxesTakeTheirOwnPlacesAndColours) {
+  const AppRun run = Run("boxes");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "topright", {0, 0, 255}));
+  EXPECT_TRUE(Near(run, "bottomleft", {255, 255, 255}));
+  EXPECT_TRUE(Near(run, "bottomright", {0, 255, 0}));
+  EXPECT_TRUE(Near(run, "middle", {255, 255, 0}));
+  // 1024 instances per draw on lavapipe (64 KiB of matrices): five draws of 12-vertex boxes.
+  EXPECT_TRUE(run.Has("app: stats 5 60000")) << run.output;
+}
+
+TEST_F(InstancingGpuTest, MovedAndRemovedInstancesShowInTheNextFrames) {
+  const AppRun run = Run("move");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "before", red));
+  EXPECT_TRUE(Near(run, "left", blue));
+  EXPECT_TRUE(Near(run, "moved", red));
+  EXPECT_TRUE(Near(run, "removed", blue));
+}
+
+TEST_F(InstancingGpuTest, ThreeHundredFramesOfChurnLeaveGpuMemoryAtItsBaseline) {
+  const AppRun run = Run("churn");
+  ExpectClean(run);
+  const size_t at = run.output.find("app: vram ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  std::istringstream in(run.output.substr(at + 10));
+  unsigned long long baseline = 0, after = 0;
+  in >> baseline >> after;
+  EXPECT_GT(baseline, 0u);
+  EXPECT_EQ(after, baseline);
+}
+
+} // namespace
