@@ -113,8 +113,6 @@ void CreateDefaultPipelines() {
   AddPipeline(".engine/error", "errorMat", nullptr);
   AddPipeline(".engine/UI_Button", "Zelmora/UI_Button", &s);
   AddPipeline(".engine/unlit color", "unlit color", &s);
-  AddPipeline(".engine/instanced", "instanced color", &s);
-  AddPipeline(".engine/instanced_colors", "instanced colors", &s);
   blendAndDepth(true, true, true);
   s.primitive = Lines;
   s.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
@@ -131,6 +129,10 @@ void CreateDefaultPipelines() {
   s.vertexStructure = &text;
   AddPipeline(".engine/font", "font", &s);
   AddPipeline(pipeline_messages::missingShaderName, pipeline_messages::missingShaderName, nullptr);
+  s.vertexStructure = nullptr;
+  blendAndDepth(false, true, true);
+  AddPipeline(".engine/instanced", "instanced color", &s);
+  AddPipeline(".engine/instanced_colors", "instanced colors", &s);
 }
 
 void DestroyAllPipelines() { pipelineTable.clear(); }

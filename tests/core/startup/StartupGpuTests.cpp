@@ -53,9 +53,9 @@ TEST_F(StartupGpuTest, MainWindowCloseShutsDownSavesAndExitsWithZero) {
   const AppRun run = Start("close");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Has("Compiled in Game mode! Graphics API: Vulkan 1.1"));
-  // The pack's shaders were loaded and the 13 built-in pipelines made from
+  // The pack's shaders were loaded and the 15 built-in pipelines made from
   // them; the splash screen (on by default) added its outline pipeline.
-  EXPECT_TRUE(run.Has("app: before first frame, pipelines 14")) << run.output;
+  EXPECT_TRUE(run.Has("app: before first frame, pipelines 16")) << run.output;
   EXPECT_TRUE(run.Has("app: default font loaded")) << run.output;
   EXPECT_TRUE(run.Has("app: shutdown hook"));
   EXPECT_TRUE(run.Has("Bye! <3"));

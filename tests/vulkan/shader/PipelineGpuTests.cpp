@@ -123,7 +123,7 @@ TEST_F(PipelineGpu, EveryBuiltinPipelineBuilds) {
                          "sprite3d",       "lit",                  "errorMat",
                          "Zelmora/UI_Button", "unlit color",       ".engine/debugLine",
                          ".engine/debugLine_instanced", "unlit color transparent", "font",
-                         ".engine/missing shader"};
+                         ".engine/missing shader", "instanced color", "instanced colors"};
   ASSERT_GE(pipelineList.size(), std::size(names));
   for (size_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(names[i]);
