@@ -47,9 +47,6 @@ int ReadSpread(Window* window, float fx, float fy);
 bool SaveScreenshot(Window* window, const std::string& path);
 // Reads the pixel and reports it as a probe line.
 void Probe(const std::string& name, Window* window, float fx, float fy);
-// With ZEL_SCREENSHOT_DIR set, writes the window as <dir>/<name>.ppm (for a
-// person to look at; tests do not read it).
-void Screenshot(const std::string& name, Window* window);
 // Starts the engine with the scenario named by argv[1]; returns Start's result.
 int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenarios);
 

@@ -19,7 +19,6 @@ extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace zel::test::harness {
@@ -148,32 +147,6 @@ void Probe(const std::string& name, Window* window, float fx, float fy) {
     return;
   }
   Say("probe " + name + " " + std::to_string(rgb->r) + " " + std::to_string(rgb->g) + " " + std::to_string(rgb->b));
-}
-
-void Screenshot(const std::string& name, Window* window) {
-  const char* folder = std::getenv("ZEL_SCREENSHOT_DIR");
-  if (folder == nullptr || window == nullptr || window->handle == nullptr) return;
-  Display* display = glfwGetX11Display();
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(window->handle, &width, &height);
-  if (display == nullptr || width <= 0 || height <= 0) return;
-  XImage* image = XGetImage(display, glfwGetX11Window(window->handle), 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return;
-  FILE* out = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
-  if (out != nullptr) {
-    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        const unsigned char rgb[3] = {static_cast<unsigned char>(Channel(p, image->red_mask)),
-                                      static_cast<unsigned char>(Channel(p, image->green_mask)),
-                                      static_cast<unsigned char>(Channel(p, image->blue_mask))};
-        std::fwrite(rgb, 1, 3, out);
-      }
-    std::fclose(out);
-  }
-  XDestroyImage(image);
 }
 
 int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenarios) {

@@ -16,6 +16,7 @@
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -116,7 +117,8 @@ std::map<std::string, Scenario> Scenarios() {
                   Probe("bottomleft", Main(), 0.25f, 0.75f);
                   Probe("bottomright", Main(), 0.75f, 0.75f);
                   Probe("middle", Main(), 0.5f, 0.5f);
-                  zel::test::harness::Screenshot("boxes", Main());
+                  if (const char* folder = std::getenv("ZEL_SCREENSHOT_DIR"))
+                    zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/boxes.png");
                   const RenderStats* stats = GetRenderStats(); // the previous frame's
                   Say("stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
                   return false;
