@@ -6,8 +6,12 @@
 // the icons of a small room over the pack's atlas "icons.png" with the
 // material "icon" and reports their counts and probes of a solid tile's
 // edges; at the end one sprite's object is destroyed before its sprite.
+// Scenario "real" shows the screen, palette and fade palette named by the
+// config keys testScreen, testPalette and testFadePalette 1:1 in a 700 x 400
+// window (its middle 700 x 400 pixels) and probes it at RealProbeAt.
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
+#include "Engine/core/Config.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
@@ -60,13 +64,36 @@ sptr<Texture*> MakeTexture(int w, int h, const std::function<Rgb8(int, int)>& te
   return texture;
 }
 
-void Setup(float clouds) {
-  camera = Camera::Create(320, 240, 0);
+// The camera (rendering at the window's size) and the room plane; the plane
+// is (w, h) of the camera's 4 x 3 view.
+void ShowRoomPlane(float w, float h, int windowWidth = 320, int windowHeight = 240) {
+  camera = Camera::Create(windowWidth, windowHeight, 0);
   camera->SetOrthographic(true);
   camera->SetOrthographicSize(4, 3, 100);
   camera->clearColor = Vector4(0, 0, 0, 1);
   camera->SetRenderTargetWindow(0);
+  plane = Object3D::Create(0, 0, -5, "roomPlane");
+  plane->transform->SetScale(w, h, 1);
+  sptr<Renderer3D*> renderer = plane->AddComponent<Renderer3D>();
+  renderer->SetMesh(Mesh::CreateQuad(true));
+  renderer->SetMaterial(material);
+}
 
+// The room material's values other than its images.
+void SetValues(float level, float fade, int a, int b, float clouds) {
+  water = std::make_unique<rain::Water>();
+  water->SetParams(level, 0, 0, false, 0);
+  material->SetBuffer("waterBuffer", water->GetBuffer());
+  material->SetPushConstant("fadePaletteFactor", fade);
+  material->SetPushConstant("effectA", a);
+  material->SetPushConstant("effectB", b);
+  material->SetPushConstant("clouds", clouds);
+  material->SetPushConstant("voidFadeIntensity", 0.0f);
+  material->SetPushConstant("mousePos", Vector2(0, -999999));
+  material->SetPushConstant("screenPan", Vector2(0, 0));
+}
+
+void Setup(float clouds) {
   material = sptr<Material*>(new Material(AddPipeline("room", "room", nullptr)));
   material->SetTexture("mainTex", MakeTexture(screenWidth, screenHeight, [](int x, int row) {
     return row == 0 && x < 256 ? DecalTexel(x) : BlockCode(x / blockSize, row / blockSize);
@@ -74,24 +101,36 @@ void Setup(float clouds) {
   material->SetTexture("palette", MakeTexture(32, 16, PaletteTexel));
   material->SetTexture("fadePalette", MakeTexture(32, 16, FadePaletteTexel));
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
+  SetValues(waterLevel, fadeFactor, effectA, effectB, clouds);
+  ShowRoomPlane(4, 3);
+}
 
-  water = std::make_unique<rain::Water>();
-  water->SetParams(waterLevel, 0, 0, false, 0);
-  material->SetBuffer("waterBuffer", water->GetBuffer());
+void SetupReal() {
+  TextureSettings settings;
+  settings.addressModeU = settings.addressModeVW = 2;
+  settings.anisotropy = false;
+  settings.mipmaps = false;
+  auto load = [&](const char* key) {
+    sptr<Texture*> texture = Resources::LoadDisk_Texture(Config::GetString(key), textureFilterNearest, &settings);
+    textures.push_back(texture);
+    return texture;
+  };
+  material = sptr<Material*>(new Material(AddPipeline("room", "room", nullptr)));
+  material->SetTexture("mainTex", load("testScreen"), false);
+  material->SetTexture("palette", load("testPalette"));
+  material->SetTexture("fadePalette", load("testFadePalette"));
+  material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
+  SetValues(-900, realFadeFactor, realEffectA, realEffectB, 0);
+  ShowRoomPlane(8, 6, 700, 400); // twice the view: one window pixel per image pixel
+}
 
-  material->SetPushConstant("fadePaletteFactor", fadeFactor);
-  material->SetPushConstant("effectA", effectA);
-  material->SetPushConstant("effectB", effectB);
-  material->SetPushConstant("clouds", clouds);
-  material->SetPushConstant("voidFadeIntensity", 0.0f);
-  material->SetPushConstant("mousePos", Vector2(0, -999999));
-  material->SetPushConstant("screenPan", Vector2(0, 0));
-
-  plane = Object3D::Create(0, 0, -5, "roomPlane");
-  plane->transform->SetScale(4, 3, 1);
-  sptr<Renderer3D*> renderer = plane->AddComponent<Renderer3D>();
-  renderer->SetMesh(Mesh::CreateQuad(true));
-  renderer->SetMaterial(material);
+bool ProbeReal(int frame) {
+  if (frame < settle) return true;
+  for (int i = 0; i < realProbeCount; ++i) {
+    const RealProbe p = RealProbeAt(i);
+    Probe(p.name, vkContext.mainWindow, p.fx, p.fy);
+  }
+  return false;
 }
 
 bool ProbeBlocks(int frame) {
@@ -199,5 +238,6 @@ int main(int argc, char** argv) {
   scenarios["sun"] = {[] { Setup(0.0f); }, ProbeBlocks, Teardown};
   scenarios["clouds"] = {[] { Setup(1.0f); }, ProbeBlocks, Teardown};
   scenarios["icons"] = {SetupIcons, ProbeIcons, TeardownIcons};
+  scenarios["real"] = {SetupReal, ProbeReal, Teardown};
   return zel::test::harness::RunApp(argc, argv, scenarios);
 }

@@ -51,4 +51,18 @@ constexpr float fadeFactor = 0.25f;
 constexpr int effectA = 3, effectB = 7;
 constexpr float waterLevel = 0.3f; // 240 pixels above the bottom edge: the lowest block row is under water
 
+// The real-screen case: the material's values and where it probes.
+constexpr float realFadeFactor = 0.3f;
+constexpr int realEffectA = 2, realEffectB = 13;
+struct RealProbe {
+  const char* name;
+  float fx, fy;
+};
+constexpr int realProbeCount = 15;
+inline RealProbe RealProbeAt(int i) {
+  static const char* names[realProbeCount] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7",
+                                              "r8", "r9", "r10", "r11", "r12", "r13", "r14"};
+  return {names[i], 0.1f + 0.2f * float(i % 5), 0.2f + 0.3f * float(i / 5)};
+}
+
 } // namespace rain::test

@@ -5,6 +5,7 @@
 // rows and columns by code, the fade palette mixed in by the fade factor, the
 // effect colours by the effect image, decals from the screen's top row, fog by
 // depth, water below the surface; all mixing on stored byte values.
+#include "Engine/assets/image/PngDecoder.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/LogCapture.h"
 #include "tests/viewer/room_gpu/RoomShaderFixture.h"
@@ -13,12 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
 
 using namespace rain::test;
 using zel::test::harness::AppRun;
+using zel::test::harness::Rgb;
 
 struct Colour {
   double r = 0, g = 0, b = 0;
@@ -27,22 +31,32 @@ Colour Of(Rgb8 c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0}; }
 Colour Mix(Colour a, Colour b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
+// What a screen is coloured with: palette, fade palette, effect image and
+// the screen's top row of decal colours, each as stored bytes, and the
+// material's values.
+struct Sources {
+  std::function<Rgb8(int, int)> palette, fadePalette, effects;
+  std::function<Rgb8(int)> decal;
+  double fade = 0;
+  int effectA = 0, effectB = 0;
+};
+
 // The palette colour at column x, row from the top, with the fade palette's mixed in.
-Colour Palette(int x, int row) { return Mix(Of(PaletteTexel(x, row)), Of(FadePaletteTexel(x, row)), fadeFactor); }
+Colour Palette(const Sources& s, int x, int row) { return Mix(Of(s.palette(x, row)), Of(s.fadePalette(x, row)), s.fade); }
 
 // Effect colour e: columns 2e (sunlit) and 2e + 1 (shaded), rows 0 (near) and 1 (far).
-Colour Effect(int e, int depth, double shade) {
+Colour Effect(const Sources& s, int e, int depth, double shade) {
   const double far = depth / 30.0;
-  const Colour sun = Mix(Of(EffectTexel(2 * e, 0)), Of(EffectTexel(2 * e, 1)), far);
-  const Colour shaded = Mix(Of(EffectTexel(2 * e + 1, 0)), Of(EffectTexel(2 * e + 1, 1)), far);
+  const Colour sun = Mix(Of(s.effects(2 * e, 0)), Of(s.effects(2 * e, 1)), far);
+  const Colour shaded = Mix(Of(s.effects(2 * e + 1, 0)), Of(s.effects(2 * e + 1, 1)), far);
   return Mix(sun, shaded, shade);
 }
 
 // The colour of one code, as the game colours it; clouds is the cloud cover over sunlit codes.
-Colour Expected(Rgb8 code, double clouds, bool underWater) {
+Colour Expected(const Sources& s, Rgb8 code, double clouds, bool underWater) {
   Colour c;
   if (code.r == 255 && code.g == 255 && code.b == 255) {
-    c = Palette(0, 0);
+    c = Palette(s, 0, 0);
   } else {
     int red = code.r, green = code.g;
     const bool platform = green >= 16;
@@ -55,26 +69,42 @@ Colour Expected(Rgb8 code, double clouds, bool underWater) {
       shade = clouds;
     }
     const int facing = std::clamp((red - 1) / 30, 0, 2);
-    const int depth = (red - 1) % 30;
+    const int depth = std::clamp(red - 1, 0, 179) % 30;
     const int column = platform ? 0 : depth;
-    c = Mix(Palette(column, 4 - facing), Palette(column, 7 - facing), shade);
+    c = Mix(Palette(s, column, 4 - facing), Palette(s, column, 7 - facing), shade);
     if (decal) {
-      Colour d = Of(DecalTexel(255 - code.b));
+      Colour d = Of(s.decal(255 - code.b));
       if (facing == 2) d = Mix(d, {1, 1, 1}, 0.2 - shade * 0.1);
-      d = Mix(d, Palette(1, 0), depth / 60.0);
+      d = Mix(d, Palette(s, 1, 0), depth / 60.0);
       const Colour faded = Mix(c, d, 0.7);
       const Colour multiplied{c.r * d.r * 1.5, c.g * d.g * 1.5, c.b * d.b * 1.5};
       c = Mix(faded, multiplied, 0.9 + (0.3 + 0.4 * shade - 0.9) * Clamp01((depth - 3.5) * 0.3));
     } else if (green == 1 || green == 2) {
-      c = Mix(c, Effect(green == 1 ? effectA : effectB, depth, shade), code.b / 255.0);
+      c = Mix(c, Effect(s, green == 1 ? s.effectA : s.effectB, depth, shade), code.b / 255.0);
     }
-    const double fogAmount = 1 - Palette(9, 0).r;
+    const double fogAmount = 1 - Palette(s, 9, 0).r;
     const double platformFog = platform && depth < 10 ? 0.5 : 1;
-    c = Mix(c, Palette(1, 0), Clamp01(depth * platformFog * fogAmount / 30));
+    c = Mix(c, Palette(s, 1, 0), Clamp01(depth * platformFog * fogAmount / 30));
   }
-  if (underWater) c = Mix(c, Palette(4, 0), 0.6);
+  if (underWater) c = Mix(c, Palette(s, 4, 0), 0.6);
   return c;
 }
+
+Rgb Bytes(Colour c) {
+  return {int(std::lround(Clamp01(c.r) * 255)), int(std::lround(Clamp01(c.g) * 255)),
+          int(std::lround(Clamp01(c.b) * 255))};
+}
+
+::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb want, int tolerance) {
+  const auto got = run.ProbeValue(probe);
+  if (!got) return ::testing::AssertionFailure() << "no probe " << probe;
+  const int off = std::abs(got->r - want.r) + std::abs(got->g - want.g) + std::abs(got->b - want.b);
+  if (off <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << probe << " is " << got->r << " " << got->g << " " << got->b << ", expected "
+                                       << want.r << " " << want.g << " " << want.b;
+}
+
+const Sources synthetic{PaletteTexel, FadePaletteTexel, EffectTexel, DecalTexel, fadeFactor, effectA, effectB};
 
 class RoomShaderGpuTest : public ::testing::Test {
 protected:
@@ -88,13 +118,7 @@ protected:
         const std::string name = "block" + std::to_string(column) + "_" + std::to_string(row);
         SCOPED_TRACE(name);
         const bool underWater = (row + 0.5) * blockSize > screenHeight * (1 - waterLevel);
-        const Colour want = Expected(BlockCode(column, row), clouds, underWater);
-        const auto got = run.ProbeValue(name);
-        ASSERT_TRUE(got.has_value()) << run.output;
-        const int r = int(std::lround(Clamp01(want.r) * 255)), g = int(std::lround(Clamp01(want.g) * 255)),
-                  b = int(std::lround(Clamp01(want.b) * 255));
-        EXPECT_LE(std::abs(got->r - r) + std::abs(got->g - g) + std::abs(got->b - b), 3)
-            << "got " << got->r << " " << got->g << " " << got->b << ", expected " << r << " " << g << " " << b;
+        EXPECT_TRUE(Near(run, name, Bytes(Expected(synthetic, BlockCode(column, row), clouds, underWater)), 3));
       }
   }
   zel::test::TempFolder folder;
@@ -113,12 +137,55 @@ TEST_F(RoomShaderGpuTest, RoomIconsDrawTheirAtlasCellsInTheirLayerColours) {
   const zel::test::harness::Rgb green{51, 204, 51}; // (0.2, 0.8, 0.2) in sRGB bytes
   const zel::test::harness::Rgb clear{0, 0, 0};
   for (const auto& [probe, want] : {std::pair{"right edge", green}, std::pair{"bottom edge", green},
-                                    std::pair{"left side", clear}, std::pair{"middle", clear}}) {
-    SCOPED_TRACE(probe);
-    const auto got = run.ProbeValue(probe);
-    ASSERT_TRUE(got.has_value()) << run.output;
-    EXPECT_LE(std::abs(got->r - want.r) + std::abs(got->g - want.g) + std::abs(got->b - want.b), 6)
-        << got->r << " " << got->g << " " << got->b;
+                                    std::pair{"left side", clear}, std::pair{"middle", clear}})
+    EXPECT_TRUE(Near(run, probe, want, 6));
+}
+
+// A real screen of the shared Rain World data with a mod's palette and fade
+// palette, seen 1:1 (the window shows the image's middle 700 x 400 pixels):
+// every probe is the mean of the 5 x 5 pixels the test colours itself.
+TEST_F(RoomShaderGpuTest, ARealScreenTakesItsPaletteColours) {
+  const std::filesystem::path data = zel::test::RainWorldData();
+  if (data.empty()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "real Rain World data (../shared/rwdata) is absent";
+    GTEST_SKIP() << "real Rain World data (../shared/rwdata) is absent";
+  }
+  const std::filesystem::path assets = data / "RainWorld_Data/StreamingAssets";
+  const std::string screenPath = (assets / "world/ntru-rooms/NTRU_C09_1.png").string();
+  const std::string palettePath = (assets / "mods/newterra/palettes/palette4984.png").string();
+  const std::string fadePath = (assets / "mods/newterra/palettes/palette4987.png").string();
+  const auto screen = zel::LoadPngFile(screenPath);
+  const auto palette = zel::LoadPngFile(palettePath);
+  const auto fade = zel::LoadPngFile(fadePath);
+  ASSERT_TRUE(screen && palette && fade);
+  auto texel = [](const zel::PixelBuffer& image) {
+    return [&image](int x, int row) {
+      const int channels = int(image.size / uint32_t(image.width * image.height));
+      const uint8_t* p = image.data + (size_t(row) * size_t(image.width) + size_t(x)) * size_t(channels);
+      return Rgb8{p[0], p[1], p[2]};
+    };
+  };
+  const Sources real{texel(*palette), texel(*fade), EffectTexel, [&](int x) { return texel(*screen)(x, 0); },
+                     realFadeFactor, realEffectA, realEffectB};
+
+  const AppRun run = zel::test::harness::RunEngineApp(
+      ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "real",
+      "windowRes_X=700\nwindowRes_Y=400\ntestScreen=" + screenPath + "\ntestPalette=" + palettePath +
+          "\ntestFadePalette=" + fadePath + "\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
+  for (int i = 0; i < realProbeCount; ++i) {
+    const RealProbe p = RealProbeAt(i);
+    SCOPED_TRACE(p.name);
+    // The window pixel the probe reads and the 5 x 5 block around it, as image pixels.
+    const int cx = int(p.fx * 700), cy = int(p.fy * 400);
+    Rgb sum;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+      for (int x = cx - 2; x <= cx + 2; ++x) {
+        const Rgb b = Bytes(Expected(real, texel(*screen)(x + 350, y + 200), 0, false));
+        sum.r += b.r, sum.g += b.g, sum.b += b.b;
+      }
+    EXPECT_TRUE(Near(run, p.name, Rgb{sum.r / 25, sum.g / 25, sum.b / 25}, 4));
   }
 }
 
