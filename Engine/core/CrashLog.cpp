@@ -87,8 +87,8 @@ void WriteCrashLog() {
   }
 
   file.Append(crashPrintHistory);
-  for (uint32_t i = 0; i < ConsoleOutput.Count(); ++i) {
-    file.Append(ConsoleOutput[i]);
+  for (uint32_t i = 0; i < CommandConsole::output.Count(); ++i) {
+    file.Append(CommandConsole::output[i]);
     file.Append("\n");
   }
 

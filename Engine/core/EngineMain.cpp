@@ -15,6 +15,7 @@
 #include "Engine/core/Task.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/debug/Splash.h"
 #include "Engine/platform/Platform.h"
@@ -139,6 +140,7 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   PushCheckpoint(CheckpointId::Debug_Init);
   Debug_Init();
   PushCheckpoint(CheckpointId::CommandConsole_Init);
+  CommandConsole_Init();
 
   const uint8_t style = EngineMain::SplashStyleFor(Config::GetInt("splashScreen", -1, 4, -1), info.splashStyle);
   if (callbacks::beforeSplashScreen) callbacks::beforeSplashScreen();

@@ -12,6 +12,8 @@
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/CommandConsole.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/scene/Scene.h"
@@ -90,9 +92,8 @@ void EngineMain::FrameLoop(bool* stop) {
     if (shaderTime > 65536.0f) shaderTime = 0.0f;
 
     PushCheckpoint(CheckpointId::fl_commandConsole);
-    // The console's frame step joins here; it runs the named frame-loop
-    // functions itself, so this call moves into it then.
-    RunFrameloopFunctions();
+    // The console, then the named frame-loop functions.
+    CommandConsole::Update();
     if (callbacks::frameUpdate) {
       PushCheckpoint(CheckpointId::fl_update);
       callbacks::frameUpdate();
@@ -106,7 +107,7 @@ void EngineMain::FrameLoop(bool* stop) {
       sceneList[i]->Update();
     }
     RunFrameCallbacks();
-    // Debug drawing and the overlay join here.
+    Debug::UpdateOverlay();
 
     PushCheckpoint(CheckpointId::flPostFrameTransform3D);
     EngineMain::PostFrameTransformUpdate();

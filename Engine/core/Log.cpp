@@ -15,8 +15,6 @@ std::vector<QueuedPrint> printQueue;
 std::mutex printMutex;
 uint32_t mainThreadId = 0;
 rollarray<std::string> ErrorHistory(10);
-rollarray<std::string> ConsoleOutput(128);
-rollarray<std::string> ConsoleHistory(128);
 bool warningsEnabled = true;
 bool errorsEnabled = true;
 
@@ -24,10 +22,12 @@ namespace Debug {
 bool optionalCrashes = false;
 }
 namespace CommandConsole {
-bool outputChanged = false;
+rollarray<std::string> output(128);
+rollarray<std::string> history(128);
+bool outputDirty = false;
 void AddOutputLine(const std::string& line) {
-  ConsoleOutput.Push(line);
-  outputChanged = true;
+  output.Push(line);
+  outputDirty = true;
 }
 } // namespace CommandConsole
 
@@ -142,7 +142,7 @@ std::vector<std::string> ErrorHistorySnapshot() {
 void FatalError(const std::string& message) {
   PrintError(message);
   Debug::ShowErrorReport(message, messages::crashCaption);
-  throw std::runtime_error(message);
+  throw FatalErrorException(message);
 }
 
 void RaiseStringError(const std::string& message) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,15 +69,24 @@ std::string FormatErrorHistory(int style);
 void ShowErrorReport(const std::string& message, const std::string& caption);
 } // namespace Debug
 
-// The console's output and command-history rings live with the log, which
-// feeds them before the console itself exists.
-extern rollarray<std::string> ConsoleOutput;
-extern rollarray<std::string> ConsoleHistory;
+// What zel::FatalError throws: a standard exception, so start-up's handler
+// writes the crash log, and a type of its own, so the console lets it pass
+// where it turns a command's other exceptions into error lines.
+class FatalErrorException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
+// The console's output and command-history rings (128 lines each) live with
+// the log, which feeds the output before the console exists; the crash log
+// prints the output ring as its print history.
 namespace CommandConsole {
+extern rollarray<std::string> output;
+extern rollarray<std::string> history;
 // Set whenever a line is appended; the console rebuilds its text and clears it.
-extern bool outputChanged;
+extern bool outputDirty;
 void AddOutputLine(const std::string& line);
+inline void Print(const std::string& text) { zel::Print(text); }
 inline void PrintError(const std::string& text) { zel::PrintError(text); }
 } // namespace CommandConsole
 

@@ -13,15 +13,17 @@ namespace zel {
 namespace {
 constexpr const char* kWhitespace = " \t\n\r\f\v";
 
+template <typename T> T ReportParseFailure(const std::string& text, T defaultValue, const char* typeWord) {
+  CommandConsole::PrintError("parameter '" + text + "' not recognized as a valid " + typeWord + ".");
+  return defaultValue;
+}
+
 template <typename T>
 T ParseWithStream(const std::string& text, T defaultValue, const char* typeWord) {
   std::istringstream stream(text);
   stream.imbue(std::locale::classic());
   T value{};
-  if (!(stream >> value)) {
-    CommandConsole::PrintError("parameter '" + text + "' not recognized as a valid " + typeWord + ".");
-    return defaultValue;
-  }
+  if (!(stream >> value)) return ReportParseFailure(text, defaultValue, typeWord);
   return value;
 }
 } // namespace
@@ -59,6 +61,13 @@ bool ContainsString(const std::string& word, const std::vector<std::string>& lis
 float ParseFloat(const std::string& text, float defaultValue) { return ParseWithStream<float>(text, defaultValue, "float"); }
 long long ParseLong(const std::string& text, long long defaultValue) {
   return ParseWithStream<long long>(text, defaultValue, "long");
+}
+int ParseInt(const std::string& text, int defaultValue) { return ParseWithStream<int>(text, defaultValue, "int"); }
+unsigned int ParseUnsignedInt(const std::string& text, unsigned int defaultValue) {
+  // Stream extraction would wrap "-5" around to 4294967291.
+  const size_t first = text.find_first_not_of(kWhitespace);
+  if (first != std::string::npos && text[first] == '-') return ReportParseFailure(text, defaultValue, "unsigned int");
+  return ParseWithStream<unsigned int>(text, defaultValue, "unsigned int");
 }
 bool ParseBool(const std::string& text, bool defaultValue) { return ParseWithStream<bool>(text, defaultValue, "bool"); }
 

@@ -20,6 +20,9 @@ bool ContainsString(const std::string& word, const std::vector<std::string>& lis
 // recognized as a valid <type>." and return the default.
 float ParseFloat(const std::string& text, float defaultValue);
 long long ParseLong(const std::string& text, long long defaultValue);
+int ParseInt(const std::string& text, int defaultValue);
+// A leading minus sign is refused rather than wrapped around.
+unsigned int ParseUnsignedInt(const std::string& text, unsigned int defaultValue);
 bool ParseBool(const std::string& text, bool defaultValue);
 
 std::string FormatBytes(uint64_t bytes, uint64_t kbFrom, uint64_t mbFrom, uint64_t gbFrom);

@@ -173,6 +173,14 @@ public:
 constexpr Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
 
 inline constexpr Vector4 vector4Zero{0.0f, 0.0f, 0.0f, 0.0f};
+
+// Three doubles: world positions that floats would round (the debug overlay
+// watches them).
+struct Vector3d {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
 inline constexpr Vector3Int vector3IntZero{0, 0, 0};
 
 // Degrees to radians and back; the second constant is one float step below

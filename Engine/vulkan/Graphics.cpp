@@ -7,6 +7,7 @@
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
@@ -92,6 +93,7 @@ void Graphics_Shutdown() {
   // blitting, materials, physics; then the deferred destruction, the pending
   // buffer operations, the descriptor queues and the GPU allocator. Those of
   // modules not yet in the engine join in their place.
+  CommandConsole_Shutdown();
   Debug_Shutdown();
   Mesh_Shutdown();
   Texture_Shutdown();

@@ -20,7 +20,7 @@ protected:
     zel::warningsEnabled = true;
     zel::errorsEnabled = true;
   }
-  static std::string LastConsoleLine() { return zel::ConsoleOutput[zel::ConsoleOutput.Count() - 1]; }
+  static std::string LastConsoleLine() { return zel::CommandConsole::output[zel::CommandConsole::output.Count() - 1]; }
 };
 } // namespace
 

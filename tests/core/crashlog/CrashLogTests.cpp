@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(CrashLogTest, WritesEverySectionInOrder) {
-  ASSERT_EQ(zel::ConsoleOutput.Count(), 0u) << "a test logged in the parent process";
+  ASSERT_EQ(zel::CommandConsole::output.Count(), 0u) << "a test logged in the parent process";
   EXPECT_EXIT(
       {
         zel::CommandConsole::AddOutputLine("[first line]");
@@ -71,7 +71,7 @@ TEST_F(CrashLogTest, WritesEverySectionInOrder) {
 }
 
 TEST_F(CrashLogTest, EarlyCrashHasEmptySections) {
-  ASSERT_EQ(zel::ConsoleOutput.Count(), 0u) << "a test logged in the parent process";
+  ASSERT_EQ(zel::CommandConsole::output.Count(), 0u) << "a test logged in the parent process";
   zel::WriteCrashLog();
   EXPECT_EQ(Log(), Golden("empty.txt"));
 }

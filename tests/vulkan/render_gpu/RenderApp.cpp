@@ -4,6 +4,7 @@
 // presented frames and reports probes of the window's pixels.
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Sptr.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
@@ -149,7 +150,8 @@ std::map<std::string, Scenario> Scenarios() {
                Probe("corner", Main(), 0.03f, 0.03f);
                return false;
              }};
-  s["nocamera"] = {nullptr, [](int frame) { return frame < 10; }};
+  // The debug camera draws over every window-0 picture; without it no camera renders there.
+  s["nocamera"] = {[] { Debug::debugCamera.Delete(); }, [](int frame) { return frame < 10; }};
   // A mirrored quad stays visible; the face-cull override (front and back) hides it.
   s["winding"] = {[] {
                     MakeCamera(blue, 0);
