@@ -2,6 +2,7 @@
 #include "Engine/core/Input.h"
 
 #include "Engine/core/Callbacks.h"
+#include "Engine/core/Controllers.h"
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Time.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -334,7 +335,7 @@ void PollWindow(int window) {
       in.heldCharTimer = std::max(0.0f, static_cast<float>(in.heldCharTimer - GetDeltaTime()));
   }
   in.heldCharLastFrame = in.heldChar;
-  // The game-controller step for the main window joins here with controller support.
+  if (w == vkContext.mainWindow) PollControllers();
 }
 
 void PumpEvents() {
