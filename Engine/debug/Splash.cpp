@@ -66,7 +66,7 @@ sptr<Material*> BuildSplash(const SplashStyle& style, sptr<Camera*>& camera) {
   } else {
     PrintError(std::string(msg::splashNoLogoPrefix) + style.logo + msg::splashNoLogoSuffix);
   }
-  if (style.thickness != 0 || style.outline) logoMaterial->SetPushConstant("thickness", style.thickness);
+  logoMaterial->SetPushConstant("thickness", style.thickness);
   if (style.outline) logoMaterial->SetPushConstantColor("color", *style.outline);
   camera->clearColor = style.background;
   if (texture != nullptr) {
