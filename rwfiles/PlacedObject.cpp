@@ -107,8 +107,10 @@ void ReadTriggerEntry(std::string_view entry, std::vector<PlacedObject>& into) {
     if (BeforeTag(pieces[i]) != "pos") continue;
     // A pan position needs its two numbers and the "<tA>" that ends it;
     // without them the entry stays whole as its name.
+    // The name runs to the end of "pos<tA>" and the writer puts the numbers
+    // right after it; any other tag after "pos" would not read back.
     const size_t p = static_cast<size_t>(pieces[i].data() - entry.data());
-    if (i + 2 >= pieces.size() || p + 7 > entry.size()) break;
+    if (i + 2 >= pieces.size() || entry.substr(p, 7) != "pos<tA>") break;
     const size_t tail = entry.find("<tA>", p + 7);
     if (tail == std::string_view::npos) break;
     float values[2] = {0, 0};

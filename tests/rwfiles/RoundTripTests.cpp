@@ -35,6 +35,8 @@ TEST(RoundTrip, DataSurviveWritingAndReadingBack) {
       {"huge placed-object position", test::SettingsRoundTrip, "PlacedObjects: A><1e300><-1e300><, \n", ""},
       {"trigger position at the float limit", test::SettingsRoundTrip,
        "Triggers: A<tB>pos<tA>-1e99<tB>2<tA>rest, \n", ""},
+      {"trigger with another tag after pos", test::SettingsRoundTrip, "Triggers: A<tB>pos<tAB>200<tA>rest, \n",
+       "Triggers: A<tB>pos<tAB>200<tA>rest, \n"},
       // World files.
       {"carriage-return line ends", test::WorldRoundTrip,
        "ROOMS\rSU_A01 : SU_A02 : SHELTER\rEND ROOMS\rCREATURES\rSU_A01 : 2-Fly\rEND CREATURES\r",
