@@ -178,6 +178,20 @@ void ResolveHeldDescriptorWrites() {
   FreeSets(q.heldFrees);
 }
 
+void DiscardDescriptorWrites() {
+  Queues& q = State();
+  for (QueuedWrite& entry : q.writes) {
+    if (entry.bufferInfosOnHeap) delete[] entry.request.write.pBufferInfo;
+    if (entry.imageInfosOnHeap) delete[] entry.request.write.pImageInfo;
+  }
+  q.writes.clear();
+  q.bufferInfos.clear();
+  q.imageInfos.clear();
+  q.held.clear();
+  for (QueuedFree& entry : q.heldFrees) q.frees.push_back(std::move(entry));
+  q.heldFrees.clear();
+}
+
 bool DescriptorWritesPending() { return !State().writes.empty() || !State().held.empty(); }
 
 size_t QueuedDescriptorWriteCount() { return State().writes.size(); }

@@ -56,6 +56,10 @@ void QueueDescriptorSetFree(const VkDescriptorSet* sets, uint32_t count);
 // FlushPendingBufferOps resolves it through ResolveHeldDescriptorWrites.
 void FlushDescriptorQueues();
 void ResolveHeldDescriptorWrites();
+// Drops every queued and held write (nothing is applied; queued set frees
+// stay). At shutdown the sets and views they name are destroyed before any
+// flush could apply them.
+void DiscardDescriptorWrites();
 // True while a queued or held write may still name a buffer record.
 bool DescriptorWritesPending();
 size_t QueuedDescriptorWriteCount();

@@ -86,6 +86,9 @@ void Graphics_Shutdown() {
   VkDevice device = vkContext.device;
   if (vkContext.graphicsApi != 1 && device) vkDeviceWaitIdle(device);
   if (vkContext.graphicsApi == 0) VkRender_Shutdown();
+  // Writes still queued (materials made after the last frame, or with no
+  // frame at all) name sets and views the shutdowns below destroy.
+  DiscardDescriptorWrites();
   DestroyAllScenesAndCameras();
   while (!vkContext.windows.empty()) Window::Destroy(vkContext.windows.front());
   // Module shutdowns, in this order: console, debug, meshes, default texture,

@@ -163,5 +163,24 @@ TEST_F(BufferStates, DescriptorWritesBindWhatTheBufferFlushLeaves) {
   SetDescriptorBackend(nullptr);
 }
 
+TEST_F(BufferStates, DiscardedDescriptorWritesAreNeverAppliedButTheirFreesStay) {
+  RecordingGpu sets;
+  SetDescriptorBackend(&sets);
+  vk::Buffer buffer;
+  Graphics::CreateBuffer(256, buffer, BufferType::UniformHost);
+  Frame();
+  const auto set = reinterpret_cast<VkDescriptorSet>(0x52);
+  VkDescriptorBufferInfo info{VK_NULL_HANDLE, 0, 256};
+  BoundWrite(buffer, set, info).Queue();
+  QueueDescriptorSetFree(&set, 1);
+  DiscardDescriptorWrites();
+  EXPECT_FALSE(DescriptorWritesPending());
+  FlushDescriptorQueues();
+  FlushPendingBufferOps();
+  EXPECT_TRUE(sets.descriptorWrites.empty());
+  EXPECT_EQ(sets.freedSets.size(), 1u);
+  SetDescriptorBackend(nullptr);
+}
+
 } // namespace
 } // namespace zel::test

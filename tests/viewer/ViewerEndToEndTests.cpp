@@ -1,0 +1,219 @@
+// The viewer end to end: the driver starts it as the product starts, under
+// Xvfb with lavapipe and validation on, against a small synthetic game folder
+// (and the real data set for the loop over every room). Pixels are read back
+// from the window.
+#include "tests/viewer/ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace rain::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines every run may print: the pack's viewer assets and shaders that the
+// synthetic runs do not depend on, and the start room that the synthetic game
+// folder does not hold.
+const std::vector<std::string> startFailure = {"Failed to load Room : "};
+
+class ViewerRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    game = folder.Path() / "game";
+    run = folder.Path() / "run";
+    fs::create_directories(run);
+    WriteGameFolder(game);
+  }
+  AppRun Run(const std::vector<std::string>& script, const std::string& config) {
+    return RunViewer(run, script, config);
+  }
+  AppRun Run(const std::vector<std::string>& script) { return Run(script, GamePathConfig(game)); }
+  static void ExpectClean(const AppRun& app, std::vector<std::string> allowed = {}) {
+    allowed.insert(allowed.end(), startFailure.begin(), startFailure.end());
+    // A pack without the viewer's shaders draws with the missing-shader
+    // pipeline, which has none of the names the viewer sets.
+    if (app.Has("shader 'room' is missing or broken!"))
+      allowed.insert(allowed.end(), {"shader 'room' is missing", "shader 'icon' is missing",
+                                     "No texture found by the name of", "push constant '"});
+    EXPECT_EQ(app.exitCode, 0) << app.output;
+    EXPECT_FALSE(app.Has("app: gave up")) << app.output;
+    for (const std::string& line : app.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
+  }
+  zel::test::TempFolder folder;
+  fs::path game;
+  fs::path run;
+};
+
+// Probes of the left margin (the room camera's clear colour) on a 640 x 240
+// window, where 102 tiles are in view and the 70-tile screen leaves margins.
+constexpr const char* marginProbe = "probe margin 0.04 0.5";
+
+TEST_F(ViewerRun, SmokeStartOneCommandOneProbeQuit) {
+  const AppRun app = Run({"wait 3", "command room tt_a01", "wait 4", marginProbe, "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: started")) << app.output;
+  EXPECT_TRUE(app.ProbeValue("margin").has_value()) << app.output;
+  EXPECT_TRUE(app.Has("app: shut down")) << app.output;
+  EXPECT_TRUE(app.Has("Bye! <3")) << app.output;
+}
+
+TEST_F(ViewerRun, StartRoomsMissingFromTheGameFolderShowThePlaceholderAndTheMessage) {
+  const AppRun app = Run({"wait 2", "state", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: box Quenwick - 1.0.0 | Failed to load room.")) << app.output;
+  EXPECT_TRUE(app.Has("app: title Quenwick - 1.0.0\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: room none")) << app.output;
+  // The start room is one of the preset rooms.
+  const size_t at = app.output.find("Failed to load Room : ");
+  ASSERT_NE(at, std::string::npos) << app.output;
+  const std::string name = app.output.substr(at + 22, app.output.find_first_of("\x1b\n", at) - at - 22);
+  const std::vector<std::string> presets = {"ds_a01", "cc_a15", "gw_b01", "gw_b08", "si_a09", "si_d07", "si_d01",
+                                            "sl_ai",  "sl_c06", "sl_c11", "uw_a01", "uw_d01", "uw_d05"};
+  EXPECT_NE(std::find(presets.begin(), presets.end(), name), presets.end()) << name;
+}
+
+TEST_F(ViewerRun, RoomCommandShowsTheFirstScreenColouredByItsPalettes) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 5", "state", marginProbe, "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: title Quenwick - 1.0.0 - tt_a01\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: room tt_a01\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: screen 0\n")) << app.output;
+  // Palette 1 faded half-way into palette 2 (the first screen's amount).
+  const Rgb mixed{(sky1.r + sky2.r) / 2, (sky1.g + sky2.g) / 2, (sky1.b + sky2.b) / 2};
+  EXPECT_TRUE(app.Has("app: clear " + std::to_string(mixed.r) + " " + std::to_string(mixed.g) + " " +
+                      std::to_string(mixed.b)))
+      << app.output;
+  EXPECT_TRUE(Near(app, "margin", mixed));
+}
+
+TEST_F(ViewerRun, PaletteAndFadeValuesChangeThePixels) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", "palettes 0 1 0 7 -3", "wait 4", "state",
+                          "probe plain 0.04 0.5", "screen 1", "wait 4", "state", "probe faded 0.04 0.5", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(Near(app, "plain", sky0));
+  // The second screen fades fully into the fade palette 1.
+  EXPECT_TRUE(Near(app, "faded", sky1));
+  EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
+}
+
+TEST_F(ViewerRun, AMissingRoomShowsThePlaceholderAndTheMessage) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "command room tt_zz", "wait 2", "state", "quit"});
+  ExpectClean(app, {"Failed to load Room : tt_zz"});
+  EXPECT_TRUE(app.Has("Failed to load Room : tt_zz")) << app.output;
+  EXPECT_EQ(app.Count("app: box Quenwick - 1.0.0 | Failed to load room."), 2u) << app.output;
+  EXPECT_TRUE(app.Has("app: title Quenwick - 1.0.0\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: room none")) << app.output;
+}
+
+TEST_F(ViewerRun, ARoomWithoutCamerasFailsToLoad) {
+  const AppRun app = Run({"wait 2", "command room tt_nocam", "wait 2", "state", "quit"});
+  ExpectClean(app, {"Failed to load Room : tt_nocam"});
+  EXPECT_TRUE(app.Has("Failed to load Room : tt_nocam: the room has no camera or no tiles.")) << app.output;
+  EXPECT_TRUE(app.Has("app: room none")) << app.output;
+}
+
+TEST_F(ViewerRun, RoomNamesThatLeaveTheRoomsFolderAreRefused) {
+  const AppRun app = Run({"wait 2", "command room tt_../../tt_a01", "command room tt_a01\\x", "wait 2", "state",
+                          "quit"});
+  ExpectClean(app, {"Refused room name"});
+  EXPECT_TRUE(app.Has("Refused room name 'tt_../../tt_a01': a room name may not contain '/', '\\' or \"..\".")) << app.output;
+  EXPECT_TRUE(app.Has("Refused room name 'tt_a01\\x'")) << app.output;
+  EXPECT_TRUE(app.Has("app: room none")) << app.output;
+}
+
+TEST_F(ViewerRun, ScreenIndicesOutsideTheRoomAreClampedWithTheFadeWarning) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "screen -1", "state", "screen 5", "state",
+                          "wait 2", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("Tried to load fade palette from out of bounds screen ( -1 of 1 )")) << app.output;
+  EXPECT_TRUE(app.Has("Tried to load fade palette from out of bounds screen ( 5 of 1 )")) << app.output;
+  const size_t first = app.output.find("app: screen ");
+  EXPECT_EQ(app.output.substr(first, 14), "app: screen 0\n") << app.output;
+  EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
+}
+
+TEST_F(ViewerRun, WithoutPaletteZeroAnUnknownPaletteLeavesTheDefaultTexture) {
+  fs::remove(game / "RainWorld_Data/StreamingAssets/palettes/palette0.png");
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "palettes 9999 9999 0 0 0", "wait 3", "state",
+                          "quit"});
+  const std::string message = "No palette 0 in the game's or the mods' palettes: the room has no palette.";
+  ExpectClean(app, {message});
+  EXPECT_TRUE(app.Has(message)) << app.output;
+  EXPECT_TRUE(app.Has("app: palette index 0 fade index 0")) << app.output;
+}
+
+TEST_F(ViewerRun, ADuplicatedPaletteNumberKeepsTheListPositionThatShowsIt) {
+  const fs::path mod = game / "RainWorld_Data/StreamingAssets/mods/extra";
+  WriteText(mod / "modinfo.json", R"({"id": "extra", "name": "Extra"})");
+  WritePalette(mod / "palettes" / "palette1.png", sky2);
+  // The palette list reads 0, 1, 1, 2: positions 1 and 2 both show palette 1.
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "index 2", "palettes 1 2 0 0 0", "state",
+                          "index 0", "palettes 1 2 0 0 0", "state", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: palette index 2 fade index 3")) << app.output;
+  EXPECT_TRUE(app.Has("app: palette index 1 fade index 3")) << app.output;
+}
+
+TEST_F(ViewerRun, TheChooserAsksAgainAfterAnInvalidFolderAndStoresTheValidOne) {
+  const AppRun app = Run({"answer " + (folder.Path() / "nowhere").string(), "answer " + game.string(),
+                          "wait 2", "command room tt_a01", "wait 2", "state", "quit"},
+                         "");
+  ExpectClean(app);
+  EXPECT_EQ(app.Count("app: chooser Select Rain World .exe folder"), 2u) << app.output;
+  EXPECT_TRUE(app.Has("app: box Quenwick - 1.0.0 | Invalid Rain World Path.  Make sure it's the folder with Rain "
+                      "World's executable, and most importantly /RainWorld_Data/"))
+      << app.output;
+  EXPECT_TRUE(app.Has("app: room tt_a01")) << app.output;
+  std::ifstream config(run / "config.ini");
+  std::stringstream text;
+  text << config.rdbuf();
+  EXPECT_NE(text.str().find("rainworldPath = " + game.string() + "/"), std::string::npos) << text.str();
+}
+
+TEST_F(ViewerRun, ACancelledChooserQuitsWithExitCodeZero) {
+  const AppRun app = Run({"wait 2", "state", "quit"}, "");
+  ExpectClean(app);
+  EXPECT_EQ(app.Count("app: chooser Select Rain World .exe folder"), 1u) << app.output;
+  EXPECT_FALSE(app.Has("app: title")) << app.output; // no frame ran
+  EXPECT_TRUE(app.Has("app: shut down")) << app.output;
+}
+
+// Every room of the real data set in one run: no crash, no error line beyond
+// the data set's known gaps, no validation message.
+TEST_F(ViewerRun, EveryRealRoomLoads) {
+  RAIN_REQUIRE_RWDATA(data);
+  const fs::path world = data / "RainWorld_Data/StreamingAssets/world";
+  std::ofstream list(run / "rooms.txt");
+  int count = 0;
+  for (const fs::directory_entry& folderEntry : fs::directory_iterator(world)) {
+    const std::string name = folderEntry.path().filename().string();
+    const bool rooms = name.size() > 6 && name.substr(name.size() - 6) == "-rooms";
+    if (!rooms && name != "gates") continue;
+    for (const fs::directory_entry& e : fs::directory_iterator(folderEntry.path())) {
+      const std::string stem = e.path().stem().string();
+      if (e.path().extension() != ".txt" || stem.find("_settings") != std::string::npos) continue;
+      if (stem == "O7_waterhousepourl4") continue; // a level-editor project, not a room
+      const size_t first = stem.find('_');
+      if (rooms) {
+        list << name.substr(0, name.size() - 6) << " " << stem.substr(first + 1) << "\n";
+      } else {
+        list << stem.substr(0, first) << " " << stem.substr(first + 1) << " " << folderEntry.path().string() << "/\n";
+      }
+      ++count;
+    }
+  }
+  list.close();
+  ASSERT_GT(count, 40);
+  const AppRun app =
+      Run({"wait 2", "rooms " + (run / "rooms.txt").string(), "wait 2", "quit"}, GamePathConfig(data));
+  // The data set has no noise or effect-colour image.
+  ExpectClean(app, {"Coudl not find noise texture", "effectcolors.png"});
+  EXPECT_TRUE(app.Has("app: rooms loaded " + std::to_string(count) + " failed 0")) << app.output;
+}
+
+} // namespace
+} // namespace rain::test

@@ -1,0 +1,91 @@
+// Test side of the viewer's end-to-end driver (see ViewerRun.h).
+#include "tests/viewer/ViewerRun.h"
+
+#include "Engine/assets/image/Image.h"
+#include "Engine/assets/image/PngEncoder.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace rain::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX = -1, Rgb sky = {}) {
+  fs::create_directories(file.parent_path());
+  auto* bytes = new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 4];
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = (y == 0 && x == skyX) ? sky : fill;
+      uint8_t* p = bytes + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+      p[0] = static_cast<uint8_t>(c.r);
+      p[1] = static_cast<uint8_t>(c.g);
+      p[2] = static_cast<uint8_t>(c.b);
+      p[3] = 255;
+    }
+  zel::PixelBuffer buffer(width, height, true, bytes);
+  ASSERT_TRUE(zel::SavePng(&buffer, file.string(), true)) << file;
+}
+
+std::string Geometry(const std::string& name, int width, int height, const std::string& cameras) {
+  std::string tiles;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) tiles += (x == 0 || y == height - 1) ? "1|" : "0|";
+  return name + "\n" + std::to_string(width) + "*" + std::to_string(height) + "|-1|0\n1*2|0|0\n" + cameras +
+         "\nBorder: Solid\n\n\n\n\n0|0\nAAAA\n" + tiles + "\n";
+}
+
+} // namespace
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+void WritePalette(const fs::path& file, Rgb sky) { WriteImage(file, 32, 16, paletteBody, 2, sky); }
+
+void WriteGameFolder(const fs::path& root, bool withPalette0) {
+  const fs::path data = root / "RainWorld_Data" / "StreamingAssets";
+  const fs::path rooms = data / "world" / "tt-rooms";
+  WriteText(rooms / "tt_a01.txt", Geometry("tt_a01", 139, 40, "0,0|1366,0"));
+  WriteText(rooms / "tt_a01_settings.txt",
+            "Palette: 1\nEffectColorA: 3\nEffectColorB: 25\nFadePalette: 2, 0.5, 1\n");
+  WriteImage(rooms / "tt_a01_1.png", 1400, 800, {30, 0, 0});
+  WriteImage(rooms / "tt_a01_2.png", 1400, 800, {60, 0, 0});
+  WriteText(rooms / "tt_nocam.txt", Geometry("tt_nocam", 10, 10, ""));
+  fs::create_directories(data / "world" / "tt");
+  if (withPalette0) WritePalette(data / "palettes" / "palette0.png", sky0);
+  WritePalette(data / "palettes" / "palette1.png", sky1);
+  WritePalette(data / "palettes" / "palette2.png", sky2);
+  WriteImage(data / "palettes" / "noise.png", 16, 16, {128, 128, 128});
+  WriteImage(data / "palettes" / "effectcolors.png", 40, 4, {255, 0, 255});
+}
+
+std::string GamePathConfig(const fs::path& root) { return "rainworldPath=" + root.string() + "\n"; }
+
+AppRun RunViewer(const fs::path& folder, const std::vector<std::string>& script, const std::string& config) {
+  std::ofstream out(folder / "script.txt");
+  for (const std::string& line : script) out << line << "\n";
+  out.close();
+  std::string sized = config;
+  if (sized.find("windowRes_X=") == std::string::npos) sized += "windowRes_X=640\nwindowRes_Y=240\n";
+  return zel::test::harness::RunEngineApp(ZEL_VIEWER_DRIVER, ZEL_TEST_PACK, folder.string(),
+                                          (folder / "script.txt").string(), sized);
+}
+
+::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance) {
+  const auto value = run.ProbeValue(probe);
+  if (!value) return ::testing::AssertionFailure() << "no probe " << probe << "\n" << run.output;
+  if (std::abs(value->r - expected.r) <= tolerance && std::abs(value->g - expected.g) <= tolerance &&
+      std::abs(value->b - expected.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << probe << " is " << value->r << " " << value->g << " " << value->b
+                                       << ", expected " << expected.r << " " << expected.g << " " << expected.b;
+}
+
+} // namespace rain::test

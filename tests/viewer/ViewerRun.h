@@ -1,0 +1,62 @@
+// Test side of the viewer's end-to-end driver: a small synthetic game folder
+// and a run of the driver with a script in a folder of its own (a copy of the
+// resource pack and a config.ini whose rainworldPath names the game folder).
+#pragma once
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rain::test {
+
+using zel::test::harness::AppRun;
+using zel::test::harness::Rgb;
+
+// Colours of the synthetic palettes: the sky colour (column 2 of the top row)
+// of palettes 0, 1 and 2, and the colour of every other pixel.
+inline constexpr Rgb sky0{40, 90, 160};
+inline constexpr Rgb sky1{200, 60, 30};
+inline constexpr Rgb sky2{0, 200, 100};
+inline constexpr Rgb paletteBody{10, 20, 30};
+
+// A game folder (the folder holding RainWorld_Data) with region "tt":
+//  - tt_a01: 139 x 40 tiles, two screens side by side (cameras at x 0 and
+//    1366), both screen images, settings with palette 1, fade palette 2 at
+//    0.5 and 1, effect colours 3 and 25;
+//  - tt_nocam: a room whose geometry lists no camera;
+//  - palettes 0, 1, 2, noise.png and effectcolors.png.
+// withPalette0 false leaves palette 0 out.
+void WriteGameFolder(const std::filesystem::path& root, bool withPalette0 = true);
+// A 32 x 16 palette image: paletteBody everywhere but the sky pixel.
+void WritePalette(const std::filesystem::path& file, Rgb sky);
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
+// Runs the driver in `folder` with the script lines and config.ini lines (one
+// each; "rainworldPath=..." among them or not, as the case needs). The window
+// is 640 x 240 unless the config sets its size.
+AppRun RunViewer(const std::filesystem::path& folder, const std::vector<std::string>& script,
+                 const std::string& config);
+
+// "rainworldPath=<root>\n".
+std::string GamePathConfig(const std::filesystem::path& root);
+
+// Within `tolerance` on every channel.
+::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance = 3);
+
+} // namespace rain::test
+
+// Declares `name` as the real data set's folder; without the data set the
+// test is skipped, or fails when the environment variable CI is set.
+#define RAIN_REQUIRE_RWDATA(name)                                                                                     \
+  const std::filesystem::path name = zel::test::RainWorldData();                                                     \
+  if (name.empty()) {                                                                                                 \
+    if (std::getenv("CI")) FAIL() << "real Rain World data (../shared/rwdata) is absent";                             \
+    GTEST_SKIP() << "real Rain World data (../shared/rwdata) is absent";                                              \
+  }

@@ -1,0 +1,219 @@
+// The viewer's end-to-end driver: the viewer (linked as a library) started
+// as the product starts it, with the dialogs scripted and input injected,
+// following a script given as the only argument. Lines report on standard
+// output with "app: " (engine harness format).
+//
+// Script, one step a line ('#' starts a comment):
+//   answer <path>          queue an answer of the file chooser ("answer" alone: cancel)
+//   wait <frames>          let frames run
+//   command <line>         run a console line
+//   key <glfw key> down|up / button <0..2> down|up / pointer <x> <y>   inject input
+//   touch <path>           set a file's write time to now
+//   write <path> <text>    replace a file's content ("\n" in the text is a line feed)
+//   copy <from> <to>       copy a file over another
+//   probe <name> <fx> <fy> report the window's pixel at fractions of its size
+//   palettes <palette> <fade palette> <fade> <effect A> <effect B>
+//   screen <index>         show a screen of the loaded room
+//   index <position>       set the palette list position (as the palette stepper does)
+//   state                  report the viewer's state (title, room, screen, palettes)
+//   rooms <file>           load every room listed in the file (region, room, folder per line)
+//   quit
+// Every chooser call and message box is reported as "app: chooser <title>"
+// and "app: box <caption> | <text>". The script ends in a quit; a run that
+// outlives its frame limit reports "gave up".
+#include "Engine/core/Callbacks.h"
+#include "Engine/core/EngineMain.h"
+#include "Engine/core/Input.h"
+#include "Engine/core/Zel.h"
+#include "Engine/platform/Dialogs.h"
+#include "Engine/platform/Numbers.h"
+#include "Engine/render/Material.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "Engine/vulkan/Window.h"
+#include "rwfiles/Room.h"
+#include "tests/support/EngineHarness.h"
+#include "viewer/Rain.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::test::harness::Say;
+
+constexpr int frameLimit = 4000;
+
+class ReportingDialogs final : public zel::platform::DialogBackend {
+public:
+  std::deque<fs::path> answers;
+  void ShowError(const std::string& text, const std::string& caption) override {
+    Say("box " + caption + " | " + text);
+  }
+  fs::path ChooseFile(const zel::platform::FileDialogRequest& request) override {
+    Say("chooser " + request.title);
+    if (answers.empty()) return {};
+    fs::path answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+ReportingDialogs dialogs;
+std::vector<std::string> script;
+size_t next = 0;
+int waitUntil = 0;
+int frame = 0;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The line after its first `words` words.
+std::string Rest(const std::string& line, size_t words) {
+  size_t at = 0;
+  for (size_t i = 0; i < words && at != std::string::npos; ++i) {
+    at = line.find_first_not_of(' ', at);
+    if (at != std::string::npos) at = line.find(' ', at);
+  }
+  if (at != std::string::npos) at = line.find_first_not_of(' ', at);
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+float Number(const std::string& text) { return zel::platform::ParseFloat(text).value_or(0); }
+int Integer(const std::string& text) { return static_cast<int>(zel::platform::ParseInteger(text).value_or(0)); }
+
+void RunCommand(const std::string& line) {
+  const std::vector<std::string> words = Words(line);
+  if (words.empty()) return;
+  if (words[0] == "room") {
+    rain::RoomCommand(std::vector<std::string>(words.begin() + 1, words.end()));
+    return;
+  }
+  Say("unknown command '" + words[0] + "'");
+}
+
+void ReportState() {
+  rain::Rain& viewer = *rain::application;
+  zel::Window* window = Zel::GetWindow(0);
+  Say("title " + (window ? window->GetTitle() : std::string()));
+  Say("room " + (viewer.room.Get() ? viewer.room->name : std::string("none")));
+  Say("screen " + std::to_string(viewer.screenIndex));
+  Say("palette index " + std::to_string(viewer.paletteIndex) + " fade index " +
+      std::to_string(viewer.fadePaletteIndex));
+  if (zel::sptr<zel::Material*> m = viewer.RoomMaterial(); m.Get() && m->GetPipeline())
+    Say("fade factor " + zel::platform::FormatShortest(m->GetPushConstantFloat("fadePaletteFactor")) +
+        " effects " + std::to_string(m->GetPushConstantInt("effectA")) + " " +
+        std::to_string(m->GetPushConstantInt("effectB")));
+  const zel::Vector4 clear = viewer.roomCamera.Get() ? viewer.roomCamera->clearColor : zel::Vector4();
+  Say("clear " + std::to_string(static_cast<int>(clear.x * 255 + 0.5f)) + " " +
+      std::to_string(static_cast<int>(clear.y * 255 + 0.5f)) + " " +
+      std::to_string(static_cast<int>(clear.z * 255 + 0.5f)));
+}
+
+// Loads each listed room ("<region> <room> [folder]") and reports the failures.
+void LoadRooms(const fs::path& list) {
+  std::ifstream in(list);
+  int loaded = 0, failed = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = Words(line);
+    if (w.size() < 2) continue;
+    rain::application->LoadRoom(w[0], w[1], 0, w.size() > 2 ? fs::path(Rest(line, 2)) : fs::path());
+    if (rain::application->room.Get()) {
+      ++loaded;
+    } else {
+      ++failed;
+      Say("room failed " + line);
+    }
+  }
+  Say("rooms loaded " + std::to_string(loaded) + " failed " + std::to_string(failed));
+}
+
+// Runs script steps until a wait or the end; false once the run should end.
+bool Step() {
+  if (frame < waitUntil) return true;
+  while (next < script.size()) {
+    const std::string& line = script[next++];
+    const std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#' || w[0] == "answer") continue;
+    const std::string& op = w[0];
+    if (op == "wait") {
+      waitUntil = frame + Integer(w.at(1));
+      return true;
+    }
+    if (op == "quit") return false;
+    if (op == "command") RunCommand(Rest(line, 1));
+    else if (op == "key") zel::Input::Inject::KeyState(Integer(w.at(1)), w.at(2) == "down");
+    else if (op == "button") zel::Input::Inject::MouseButtonState(Integer(w.at(1)), w.at(2) == "down");
+    else if (op == "pointer") zel::Input::Inject::CursorPosition(Number(w.at(1)), Number(w.at(2)));
+    else if (op == "touch") fs::last_write_time(w.at(1), fs::file_time_type::clock::now());
+    else if (op == "write") {
+      std::string text = Rest(line, 2);
+      for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+      std::ofstream(w.at(1), std::ios::binary) << text;
+    } else if (op == "copy") fs::copy_file(w.at(1), w.at(2), fs::copy_options::overwrite_existing);
+    else if (op == "probe") zel::test::harness::Probe(w.at(1), zel::vkContext.mainWindow, Number(w.at(2)), Number(w.at(3)));
+    else if (op == "palettes")
+      rain::application->SetPalettes(Integer(w.at(1)), Integer(w.at(2)), Number(w.at(3)), Integer(w.at(4)),
+                                     Integer(w.at(5)));
+    else if (op == "screen") rain::application->ShowScreen(Integer(w.at(1)));
+    else if (op == "index") rain::application->paletteIndex = Integer(w.at(1));
+    else if (op == "state") ReportState();
+    else if (op == "rooms") LoadRooms(w.at(1));
+    else Say("unknown step '" + op + "'");
+  }
+  return false;
+}
+
+void BeforeFirstFrame() {
+  rain::OnBeforeFirstFrame();
+  Say("started");
+}
+
+void FrameUpdate() {
+  rain::OnFrameUpdate();
+  ++frame;
+  if (frame > frameLimit) {
+    Say("gave up");
+    Zel::Quit();
+    return;
+  }
+  if (!Step()) Zel::Quit();
+}
+
+void Shutdown() {
+  rain::OnShutdown();
+  Say("shut down");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Say("usage: viewer_driver <script>");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  for (std::string line; std::getline(in, line);) {
+    script.push_back(line);
+    const std::vector<std::string> w = Words(line);
+    if (!w.empty() && w[0] == "answer") dialogs.answers.push_back(Rest(line, 1));
+  }
+  zel::platform::SetDialogBackend(&dialogs);
+  SetCallback_BeforeFirstFrame(BeforeFirstFrame);
+  SetCallback_FrameUpdate(FrameUpdate);
+  SetCallback_Shutdown(Shutdown);
+  ZelEngineStartInfo info;
+  info.applicationName = rain::applicationTitle;
+  const int result = zel::EngineMain::Start(info);
+  Say("start returned " + std::to_string(result));
+  return result;
+}

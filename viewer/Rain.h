@@ -1,0 +1,194 @@
+// rain::Rain, the viewer's application object, and the engine callbacks that
+// drive it: created before the first frame, updated every frame, shut down
+// and destroyed in the shutdown hook. All viewer state lives here; the room
+// road (loading, screens, palettes) is split over RoomLoading.cpp and
+// Palettes.cpp.
+//
+// Main thread only: loads run inside the frame callback, a widget handler,
+// a console command or the start of the viewer.
+#pragma once
+
+#include "Engine/core/Sptr.h"
+#include "Engine/core/Vector.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zel {
+class Camera;
+class Canvas;
+class FontRenderer;
+class Material;
+class Object3D;
+class Texture;
+} // namespace zel
+
+namespace nuv {
+class Instance;
+class Room;
+} // namespace nuv
+
+namespace rain {
+
+class Rain;
+class Slider;
+class TextInput;
+
+// One screen's fade amount; the slider shows it once the widgets are built.
+struct FadeSlot {
+  float value = 0;
+  Slider* slider = nullptr;
+};
+
+// The palette panel: one fade slot per screen of the room and the four
+// number boxes (palette, fade palette, effect colours A and B).
+class FadePanel {
+public:
+  // One slot per screen, valued from the room's fade amounts (0 where the
+  // room lists fewer amounts than screens).
+  void BuildSliders();
+  // The screen's fade amount; 0 for a screen without a slot (negative included).
+  float GetFadeValue(int screen) const;
+  void Clear();
+
+  Rain* owner = nullptr;
+  std::vector<FadeSlot> slots;
+  TextInput* paletteBox = nullptr;
+  TextInput* fadePaletteBox = nullptr;
+  TextInput* effectABox = nullptr;
+  TextInput* effectBBox = nullptr;
+};
+
+struct WatchedFiles {
+  struct ScreenImage {
+    std::filesystem::path image;
+    std::filesystem::file_time_type time;
+  };
+  std::vector<ScreenImage> screenImageTimes;
+  std::filesystem::path roomTextPath;
+  std::filesystem::file_time_type roomTextTime;
+};
+
+class Rain {
+public:
+  struct RoomRequest {
+    std::string region;
+    std::string roomName;
+    int screen = 0;
+    std::filesystem::path customFolder;
+  };
+
+  Rain();
+  ~Rain();
+  Rain(const Rain&) = delete;
+  Rain& operator=(const Rain&) = delete;
+
+  // The start of the viewer: settings, console command, cameras, the room
+  // plane, the game folder (chooser loop), the data folder, mods, UI and the
+  // start room. A cancelled chooser requests quit and skips the rest.
+  void Init();
+  void Update();
+  void Shutdown();
+
+  // Room road.
+  void LoadRoom(std::string region, std::string roomName, int screen, std::filesystem::path customFolder);
+  void UnloadRoom(bool failed);
+  void ShowScreen(int screen);
+  void GetScreenImagePath(std::filesystem::path& out, int screen) const;
+  void RecordWatchedFiles();
+  static bool FileHasContent(const std::filesystem::path& path);
+  void OpenRoomDialog();
+  // Derives a room request from the path of a screen image; uses no member.
+  static void OpenRoomFile(const std::filesystem::path& file, std::string& region, std::string& roomName,
+                           std::filesystem::path& folder, int& screen);
+
+  // Palettes and effect colours.
+  void LoadRoomSettings();
+  void SetPalettes(int palette, int fadePalette, float fade, int effectA, int effectB);
+  void SetFadePaletteFactor(float fade);
+  zel::Vector4 GetPaletteColor(int x, int y, float fade) const;
+
+  // Frame work.
+  void UpdateViewport();
+
+  // The material of the room plane's renderer 0; empty without a plane.
+  zel::sptr<zel::Material*> RoomMaterial() const;
+  // The main window's title: the application title, with " - " and the room name while one is shown.
+  void SetWindowTitle(const std::string& roomName);
+
+  bool screenSwitchLatch = false;
+  bool showStats = false;
+  bool showGrid = false;
+  bool showFeatureIcons = false;
+  bool showGeometryIcons = false;
+  bool panning = false;
+  zel::Vector2 pointerTile;
+  zel::Vector2 waterPrevPointer;
+  zel::Vector2 waterPointerDelta;
+  int tileFlagsUnderPointer = 0;
+  bool pointerUnderWater = false;
+  bool pointerInSolid = false;
+  bool filterToggle = false;
+  bool neuronToggle = false;
+  float waterStepTime = 0;
+  float waterStep = 1.0f / 60.0f;
+  float uiScale = 1;
+  FadePanel fadePanel;
+  WatchedFiles watchedFiles;
+  int screenIndex = 0;
+  std::filesystem::path roomPath;
+  std::filesystem::path lastOpenedFolder;
+  std::filesystem::path rainWorldFolder;
+  zel::sptr<zel::Canvas*> uiCanvas;
+  zel::sptr<zel::Camera*> roomCamera;
+  zel::sptr<zel::Camera*> uiCamera;
+  zel::Vector3 homeCameraPos;
+  zel::sptr<zel::Object3D*> roomPlane;
+  zel::sptr<zel::Texture*> screenTexture;
+  zel::sptr<zel::Texture*> paletteTexture;
+  zel::sptr<zel::Texture*> fadePaletteTexture;
+  zel::Vector4 pathColour{0, 0, 0, 1};
+  zel::sptr<zel::Material*> iconMaterial;
+  zel::sptr<nuv::Room*> room;
+  zel::sptr<nuv::Instance*> instance;
+  int paletteIndex = 0;
+  int fadePaletteIndex = 0;
+  RoomRequest lastRequest;
+  zel::sptr<zel::Object3D*> panCursor;
+  zel::sptr<zel::FontRenderer*> paletteText;
+  zel::sptr<zel::FontRenderer*> fadePaletteText;
+  zel::sptr<zel::FontRenderer*> effectAText;
+  zel::sptr<zel::FontRenderer*> effectBText;
+
+private:
+  // The chooser loop of the game folder: the folder's text (ending with '/'),
+  // or empty when the chooser was cancelled.
+  std::string SettleGameFolder();
+  // A texture of a screen image or the placeholder, with the screen settings.
+  zel::sptr<zel::Texture*> LoadScreenTexture(const std::filesystem::path& image);
+};
+
+// The application title (the start info's name, the window title and every
+// message box's caption) and the application handle, empty until the
+// before-first-frame callback.
+extern const std::string applicationTitle;
+extern zel::sptr<Rain*> application;
+
+// The engine callbacks main registers.
+void OnBeforeFirstFrame();
+void OnFrameUpdate();
+void OnShutdown();
+
+// Appends '/' unless the text ends with '/' or '\'; an empty text gets '/'.
+void EnsureTrailingSlash(std::string& text);
+
+// The console command "room <name>": region before the first '_', room name
+// the rest (empty pieces dropped). Names holding '/', '\' or ".." are refused.
+void RoomCommand(const std::vector<std::string>& words);
+// One of the preset start rooms, at random.
+void PickRandomStartRoom(std::string& region, std::string& roomName);
+// The preset start rooms, in their fixed order.
+const std::vector<std::string>& StartRooms();
+
+} // namespace rain

@@ -1,0 +1,294 @@
+// The road of one room: requests by name (console), by screen image (file
+// dialog) or at random; loading a room's geometry and showing one of its
+// screens on the room plane; unloading with the placeholder after a failure.
+//
+// A screen index outside the room's cameras (an image numbered 0 or above the
+// screen count) is clamped into them for the image, the position and the
+// shown index, and only the fade lookup reports it. A room without cameras or
+// tiles, or a geometry file the reader throws on, is a failed load.
+#include "Engine/assets/ImageLoaders.h"
+#include "Engine/assets/Texture.h"
+#include "Engine/core/Log.h"
+#include "Engine/core/Random.h"
+#include "Engine/platform/Dialogs.h"
+#include "Engine/platform/Numbers.h"
+#include "Engine/platform/Platform.h"
+#include "Engine/render/Material.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/scene/Object.h"
+#include "Engine/core/Config.h"
+#include "rwfiles/Instance.h"
+#include "rwfiles/Room.h"
+#include "rwfiles/Utilities.h"
+#include "viewer/Messages.h"
+#include "viewer/Rain.h"
+#include "viewer/detail/TextureSettings.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+namespace rain {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A screen image is 1400 x 800 pixels, 20 pixels to a tile; 1366 are in view.
+constexpr float screenWidthPixels = 1400;
+constexpr float screenHeightPixels = 800;
+constexpr float viewWidthPixels = 1366;
+constexpr float tilePixels = 20;
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+std::string FullRoomName(const std::string& region, const std::string& roomName) {
+  return region.empty() ? roomName : region + "_" + roomName;
+}
+
+bool IsSafeRoomName(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+} // namespace
+
+const std::vector<std::string>& StartRooms() {
+  static const std::vector<std::string> rooms = {"ds_a01", "cc_a15", "gw_b01", "gw_b08", "si_a09", "si_d07", "si_d01",
+                                                 "sl_ai",  "sl_c06", "sl_c11", "uw_a01", "uw_d01", "uw_d05"};
+  return rooms;
+}
+
+void PickRandomStartRoom(std::string& region, std::string& roomName) {
+  zel::Random random(0, static_cast<int>(StartRooms().size()));
+  const std::vector<std::string> pieces = nuv::SplitString(StartRooms()[random.Next()], '_', true);
+  region = pieces.at(0);
+  roomName = pieces.at(1);
+}
+
+void RoomCommand(const std::vector<std::string>& words) {
+  if (words.empty()) {
+    zel::CommandConsole::PrintError(messages::roomNameNeeded);
+    return;
+  }
+  const std::string& name = words[0];
+  if (!IsSafeRoomName(name)) {
+    zel::PrintError(messages::roomNameUnsafePrefix + name + messages::roomNameUnsafeSuffix);
+    return;
+  }
+  const std::vector<std::string> pieces = nuv::SplitString(name, '_', true);
+  if (pieces.size() < 2 || !application.Get()) return;
+  std::string roomName = pieces[1];
+  for (size_t i = 2; i < pieces.size(); ++i) roomName += "_" + pieces[i];
+  application->LoadRoom(pieces[0], roomName, 0, fs::path());
+}
+
+void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::path customFolder) {
+  lastRequest = {region, roomName, screen, customFolder};
+  UnloadRoom(false);
+  if (!instance.Get()) return;
+  const std::string name = FullRoomName(region, roomName);
+  room = zel::sptr<nuv::Room*>(new nuv::Room());
+  room->name = name;
+  room->region = region;
+
+  const std::string input = instance->inputFolder.string();
+  if (customFolder.empty()) {
+    instance->useCustomRoomFolder = false;
+    const fs::path folder = input + "world/" + region + "-rooms/";
+    roomPath = folder / name;
+    room->roomFolder = folder;
+    room->regionFolder = input + "world/" + region + "/";
+  } else {
+    instance->customRoomFolder = customFolder;
+    instance->useCustomRoomFolder = true;
+    roomPath = customFolder.string() + name;
+    room->roomFolder = customFolder;
+    const std::string regionFolder = customFolder.string() + "../" + region + "/";
+    std::error_code error;
+    room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : customFolder;
+  }
+  if (!region.empty()) instance->regionFolder = input + "world/" + region;
+
+  bool loaded = false;
+  try {
+    loaded = room->LoadGeometry(*instance);
+  } catch (const std::exception& e) {
+    zel::PrintError(messages::roomFileUnreadablePrefix + std::string(e.what()));
+  }
+  const nuv::RoomGeometry& geometry = room->geometry;
+  if (loaded && (geometry.cameras.empty() || geometry.width <= 0 || geometry.height <= 0)) {
+    zel::PrintError(messages::failedToLoadRoomPrefix + name + messages::roomWithoutScreensSuffix);
+    UnloadRoom(true);
+    return;
+  }
+  if (!loaded) {
+    zel::PrintError(messages::failedToLoadRoomPrefix + name);
+    UnloadRoom(true);
+    return;
+  }
+
+  LoadRoomSettings();
+  if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get())
+    material->SetPushConstant("clouds", room->settings.clouds);
+  room->screenCount = static_cast<int>(geometry.cameras.size());
+  fadePanel.BuildSliders();
+  ShowScreen(screen);
+  SetWindowTitle(name);
+  RecordWatchedFiles();
+}
+
+void Rain::UnloadRoom(bool failed) {
+  screenIndex = 0;
+  room = nullptr;
+  fadePanel.Clear();
+  SetWindowTitle("");
+  watchedFiles = WatchedFiles();
+  if (instance.Get()) {
+    instance->regionFolder.clear();
+    instance->customRoomFolder.clear();
+  }
+  if (!failed) return;
+  if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get()) {
+    const zel::TextureSettings settings = detail::ClampedTextureSettings();
+    screenTexture = zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
+    material->SetTexture("mainTex", screenTexture, true);
+    material->SetPushConstant("clouds", 0.0f);
+  }
+  zel::ShowErrorMessageBox(messages::failedToLoadRoom, applicationTitle);
+}
+
+void Rain::GetScreenImagePath(fs::path& out, int screen) const {
+  const int count = room.Get() ? std::max(room->screenCount, 1) : 1;
+  const int k = std::clamp(screen, 0, count - 1);
+  out = zel::platform::ResolveCaseInsensitive(roomPath.string() + "_" + std::to_string(k + 1) + ".png");
+}
+
+zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
+  const zel::TextureSettings settings = detail::ClampedTextureSettings();
+  if (IsRegularFile(image)) {
+    zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_Texture(image, zel::textureFilterNearest, &settings);
+    if (texture.Get()) return texture;
+  }
+  return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
+}
+
+void Rain::ShowScreen(int screen) {
+  if (!room.Get() || room->geometry.cameras.empty()) return;
+  const std::vector<nuv::RoomCamera>& cameras = room->geometry.cameras;
+  const int shown = std::clamp(screen, 0, static_cast<int>(cameras.size()) - 1);
+  screenIndex = shown;
+
+  fs::path image;
+  GetScreenImagePath(image, shown);
+  screenTexture = LoadScreenTexture(image);
+  zel::sptr<zel::Material*> material = RoomMaterial();
+  const zel::Vector2Int cam = cameras[shown].position;
+  if (material.Get()) {
+    material->SetTexture("mainTex", screenTexture, false);
+    material->SetPushConstant("screenPan", zel::Vector2(static_cast<float>(cam.x) / viewWidthPixels,
+                                                        static_cast<float>(cam.y) / screenHeightPixels));
+  }
+
+  const float px = (static_cast<float>(cam.x) + screenWidthPixels / 2) / tilePixels - 0.5f;
+  const float py = (static_cast<float>(cam.y) + screenHeightPixels / 2) / tilePixels - 0.5f;
+  roomPlane->SetPosition(px, -py, roomPlane->transform->GetPosition().z);
+  roomCamera->SetLocalPosition(px, -py, roomCamera->GetPosition().z);
+  uiCamera->SetLocalPosition(px, -py, uiCamera->GetPosition().z);
+  homeCameraPos = roomCamera->GetPosition();
+
+  // The void fades out only on the lowest screens: none more than 100 pixels lower.
+  float voidFade = 1;
+  for (size_t j = 0; j < cameras.size(); ++j)
+    if (static_cast<int>(j) != shown && cam.y - cameras[j].position.y < -100) voidFade = 0;
+  if (material.Get()) material->SetPushConstant("voidFadeIntensity", voidFade);
+
+  if (screen >= 0 && screen < static_cast<int>(fadePanel.slots.size())) {
+    SetFadePaletteFactor(fadePanel.slots[static_cast<size_t>(screen)].value);
+  } else {
+    zel::PrintWarning(messages::fadeOutOfBoundsPrefix + std::to_string(screen) + messages::fadeOutOfBoundsMiddle +
+                      std::to_string(static_cast<int>(fadePanel.slots.size()) - 1) + messages::fadeOutOfBoundsSuffix);
+  }
+}
+
+bool Rain::FileHasContent(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return !error && size != 0;
+}
+
+void Rain::RecordWatchedFiles() {
+  watchedFiles.screenImageTimes.clear();
+  if (!room.Get()) return;
+  std::error_code error;
+  for (int k = 0; k < room->screenCount; ++k) {
+    fs::path image;
+    GetScreenImagePath(image, k);
+    // A screen not rendered yet is watched from the epoch: its first image counts as a change.
+    const fs::file_time_type time = fs::last_write_time(image, error);
+    watchedFiles.screenImageTimes.push_back({image, error ? fs::file_time_type::min() : time});
+  }
+  watchedFiles.roomTextPath = zel::platform::ResolveCaseInsensitive(roomPath.string() + ".txt");
+  const fs::file_time_type time = fs::last_write_time(watchedFiles.roomTextPath, error);
+  watchedFiles.roomTextTime = error ? fs::file_time_type::min() : time;
+}
+
+void Rain::OpenRoomDialog() {
+  zel::FileDialogFilter filter;
+  filter.name = messages::roomImagesFilter;
+  filter.extensions = {"png", "jpg"};
+  const fs::path folder = !lastOpenedFolder.empty()
+                              ? lastOpenedFolder
+                              : (rainWorldFolder / "RainWorld_Data/StreamingAssets/world/").lexically_normal();
+  const fs::path answer = zel::OpenFileDialog(folder, messages::openRoomTitle, {filter});
+  if (answer.empty()) return;
+  lastOpenedFolder = answer.parent_path();
+  zel::Config::Set("lastOpenedFolder", lastOpenedFolder.string());
+  std::string region, roomName;
+  fs::path roomFolder;
+  int screen = 0;
+  OpenRoomFile(answer.lexically_normal(), region, roomName, roomFolder, screen);
+  if (!roomName.empty()) LoadRoom(region, roomName, screen, roomFolder);
+}
+
+void Rain::OpenRoomFile(const fs::path& file, std::string& region, std::string& roomName, fs::path& folder,
+                        int& screen) {
+  if (!file.has_extension()) return;
+  const std::string extension = file.extension().string();
+  std::string text = file.string();
+  std::replace(text.begin(), text.end(), '\\', '/');
+  text.resize(text.size() - extension.size());
+  const size_t slash = text.rfind('/');
+  const std::string folderText = slash == std::string::npos ? "./" : text.substr(0, slash) + "/";
+  const std::string stem = slash == std::string::npos ? text : text.substr(slash + 1);
+
+  if (extension == ".txt") {
+    zel::PrintWarning(messages::txtNotSupported);
+    return;
+  }
+  if (extension != ".png") {
+    zel::PrintError(messages::unknownExtensionPrefix + extension + messages::unknownExtensionSuffix);
+    return;
+  }
+  const size_t first = stem.find('_');
+  if (first == std::string::npos) return;
+  // The screen number follows the last '_'; the region is the first piece and
+  // the room the pieces between (GATE_CC_UW_1 is room CC_UW of region GATE).
+  const size_t last = stem.rfind('_');
+  if (first == last) {
+    region.clear();
+    roomName = stem.substr(0, first);
+  } else {
+    region = stem.substr(0, first);
+    roomName = stem.substr(first + 1, last - first - 1);
+  }
+  const std::optional<long long> number = zel::platform::ParseInteger(stem.substr(last + 1));
+  const long long value = number ? std::clamp<long long>(*number, -1000000, 1000000) : 1;
+  screen = static_cast<int>(value) - 1;
+  folder = folderText;
+}
+
+} // namespace rain
