@@ -2,8 +2,9 @@
 # Installs what the project needs (only what is missing), configures and
 # builds, then runs the viewer or the tests.
 #
-#   bash tools/setup.sh run    build and start the viewer
-#   bash tools/setup.sh test   build and run every test (GPU tests under Xvfb with lavapipe)
+#   bash tools/setup.sh run    install what running needs, build the viewer alone and start it
+#   bash tools/setup.sh test   install everything, build everything and run every test
+#                              (GPU tests under Xvfb with lavapipe)
 #
 # BUILD_DIR (default: build) and JOBS (default: all cores) may be set.
 set -euo pipefail
@@ -13,8 +14,25 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 jobs="${JOBS:-$(nproc)}"
 
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+# The viewer opens a window: without a display there is nothing to show it on.
+if [ "$mode" = run ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: the viewer needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
+  exit 1
+fi
+
 install_missing() {
-  mapfile -t wanted < <(grep -v '^\s*#' "$root/tools/packages.txt" | sed 's/\s.*//' | grep -v '^$')
+  # Lines tagged "run" in run mode, every line in test mode.
+  local filter='.'
+  [ "$mode" = run ] && filter='\srun\b'
+  mapfile -t wanted < <(grep -v '^\s*#' "$root/tools/packages.txt" | grep -E "$filter" | sed 's/\s.*//' | grep -v '^$')
   local missing=()
   local installed
   installed="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null || true)"
@@ -32,24 +50,23 @@ install_missing() {
 }
 
 configure_and_build() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$jobs"
+  if [ "$mode" = run ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$jobs" --target Quenwick zel_resource_pack
+  else
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZEL_BUILD_TESTS=ON -DZEL_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" -j "$jobs"
+  fi
 }
 
 install_missing
 configure_and_build
 
-case "$mode" in
-  run)
-    cd "$build/viewer"
-    exec ./Quenwick
-    ;;
-  test)
-    cd "$build"
-    bash "$root/tools/gpu-env.sh" ctest --output-on-failure -j "$jobs" --timeout 600
-    ;;
-  *)
-    echo "usage: $0 run|test" >&2
-    exit 2
-    ;;
-esac
+if [ "$mode" = run ]; then
+  cd "$build/viewer"
+  exec ./Quenwick
+fi
+cd "$build"
+bash "$root/tools/gpu-env.sh" ctest --output-on-failure -j "$jobs" --timeout 600

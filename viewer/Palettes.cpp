@@ -89,6 +89,7 @@ void Rain::SetPalettes(int palette, int fadePalette, float fade, int effectA, in
     material->SetPushConstant("effectA", effectA);
     material->SetPushConstant("effectB", effectB);
   }
+  for (RoomIcon& icon : icons) icon.UpdateColour(pathColour);
 }
 
 void Rain::SetFadePaletteFactor(float fade) {

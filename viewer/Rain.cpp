@@ -5,9 +5,11 @@
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Config.h"
+#include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/platform/Dialogs.h"
+#include "Engine/platform/Numbers.h"
 #include "Engine/render/BlitChain.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/FontRenderer.h"
@@ -87,6 +89,10 @@ Rain::Rain() { fadePanel.owner = this; }
 
 Rain::~Rain() = default;
 
+std::unique_ptr<zel::octree<int>> Rain::NewIconTree() {
+  return std::make_unique<zel::octree<int>>(zel::Vector3(-100, -100, -100), zel::Vector3(100, 100, 100), 10);
+}
+
 std::string Rain::SettleGameFolder() {
   std::string folder = zel::Config::GetString("rainworldPath");
   if (folder != "null") EnsureTrailingSlash(folder);
@@ -128,13 +134,16 @@ void Rain::Init() {
   roomPlane = Object3D::Create("roomPlane");
   roomPlane->SetPositionZ(-5);
   roomPlane->SetScale(70, 40, 1);
+  water = sptr<Water*>(new Water());
   sptr<Renderer3D*> planeRenderer = roomPlane->AddComponent<Renderer3D>();
   sptr<Material*> roomMaterial(new Material(AddPipeline("room", "room", nullptr)));
+  roomMaterial->SetBuffer("waterBuffer", water->GetBuffer());
   planeRenderer->SetMaterial(roomMaterial);
   planeRenderer->SetMesh(Mesh::CreateQuad(true));
 
   const TextureSettings iconSettings = detail::ClampedTextureSettings();
   sptr<Texture*> iconTexture = Resources::Load_Texture(messages::iconAtlasImage, textureFilterNearest, &iconSettings);
+  if (iconTexture.Get()) atlas = sptr<TexAtlas*>(new TexAtlas(iconTexture, 16, 16));
   PipelineSettings iconPipeline;
   iconPipeline.alphaBlend = true;
   iconPipeline.depthTest = true;
@@ -218,12 +227,18 @@ void Rain::Update() {
     roomCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
     uiCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
   }
+  // The pan cursor shows while the right or the middle button pans.
+  panning = zel::Input::MouseButtonHeld(1) || zel::Input::MouseButtonHeld(2);
+  if (panCursor.Get()) panCursor->renderLayers = panning ? uiLayer : 0;
+  // The pointer's light on the room stays out of the image unless the neuron toggle follows the pointer.
+  if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get() && !neuronToggle)
+    material->SetPushConstant("mousePos", zel::Vector2(0, -999999));
 }
 
 void Rain::Shutdown() {
   UnloadRoom(false);
   const float stored = zel::Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
-  if (stored != uiScale) zel::Config::Set("quenwickUiScale", std::to_string(uiScale));
+  if (stored != uiScale) zel::Config::Set("quenwickUiScale", zel::platform::FormatFixed(uiScale, 6));
 }
 
 zel::sptr<zel::Material*> Rain::RoomMaterial() const {

@@ -10,8 +10,13 @@
 
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
+#include "Engine/scene/Octree.h"
+#include "viewer/RoomIcons.h"
+#include "viewer/Sprite.h"
+#include "viewer/Water.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,14 @@ public:
   void SetFadePaletteFactor(float fade);
   zel::Vector4 GetPaletteColor(int x, int y, float fade) const;
 
+  // Icons, screen links and water of the loaded room.
+  void BuildRoomIcons();
+  void BuildScreenLinks();
+  void ApplyIconVisibility();
+  // Tile-unit point (y downward) in the coordinates of a screen image (0 to
+  // 1 across its 70 x 40 tiles): of screen 0 or of the shown screen.
+  zel::Vector2 TileToScreenUV(float x, float y, bool useFirstScreen) const;
+
   // Frame work.
   void UpdateViewport();
 
@@ -136,6 +149,7 @@ public:
   float uiScale = 1;
   FadePanel fadePanel;
   WatchedFiles watchedFiles;
+  std::vector<ScreenLinks> screenLinks;
   int screenIndex = 0;
   std::filesystem::path roomPath;
   std::filesystem::path lastOpenedFolder;
@@ -149,12 +163,19 @@ public:
   zel::sptr<zel::Texture*> paletteTexture;
   zel::sptr<zel::Texture*> fadePaletteTexture;
   zel::Vector4 pathColour{0, 0, 0, 1};
+  zel::sptr<TexAtlas*> atlas;
   zel::sptr<zel::Material*> iconMaterial;
+  std::vector<zel::sptr<Sprite*>> iconSprites;
   zel::sptr<nuv::Room*> room;
   zel::sptr<nuv::Instance*> instance;
+  zel::sptr<Water*> water;
   int paletteIndex = 0;
   int fadePaletteIndex = 0;
   RoomRequest lastRequest;
+  std::vector<RoomIcon> icons;
+  std::vector<RoomIcon*> shortcutEntrances;
+  // Record indices by tile point; made anew when a room is unloaded.
+  std::unique_ptr<zel::octree<int>> iconTree = NewIconTree();
   zel::sptr<zel::Object3D*> panCursor;
   zel::sptr<zel::FontRenderer*> paletteText;
   zel::sptr<zel::FontRenderer*> fadePaletteText;
@@ -162,6 +183,7 @@ public:
   zel::sptr<zel::FontRenderer*> effectBText;
 
 private:
+  static std::unique_ptr<zel::octree<int>> NewIconTree();
   // The chooser loop of the game folder: the folder's text (ending with '/'),
   // or empty when the chooser was cancelled.
   std::string SettleGameFolder();

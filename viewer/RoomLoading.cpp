@@ -131,9 +131,13 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
     return;
   }
 
+  BuildRoomIcons();
   LoadRoomSettings();
   if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get())
     material->SetPushConstant("clouds", room->settings.clouds);
+  // Two columns per tile across the room, in steps of 280 columns for every 140 tiles.
+  if (water.Get()) water->SetColumnCount((geometry.width / 140) * 280 + 330);
+  BuildScreenLinks();
   room->screenCount = static_cast<int>(geometry.cameras.size());
   fadePanel.BuildSliders();
   ShowScreen(screen);
@@ -142,7 +146,12 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
 }
 
 void Rain::UnloadRoom(bool failed) {
+  iconSprites.clear();
+  screenLinks.clear();
   screenIndex = 0;
+  shortcutEntrances.clear();
+  icons.clear();
+  iconTree = NewIconTree();
   room = nullptr;
   fadePanel.Clear();
   SetWindowTitle("");
@@ -158,6 +167,7 @@ void Rain::UnloadRoom(bool failed) {
     material->SetTexture("mainTex", screenTexture, true);
     material->SetPushConstant("clouds", 0.0f);
   }
+  if (water.Get()) water->SetParams(-900, 0, 0, false, 0);
   zel::ShowErrorMessageBox(messages::failedToLoadRoom, applicationTitle);
 }
 
@@ -205,6 +215,12 @@ void Rain::ShowScreen(int screen) {
   for (size_t j = 0; j < cameras.size(); ++j)
     if (static_cast<int>(j) != shown && cam.y - cameras[j].position.y < -100) voidFade = 0;
   if (material.Get()) material->SetPushConstant("voidFadeIntensity", voidFade);
+
+  if (water.Get()) {
+    const int level = room->geometry.waterLevel == -1 ? -9000 : room->geometry.waterLevel;
+    const float y = TileToScreenUV(0, static_cast<float>(room->geometry.height - level) - 0.5f, false).y;
+    water->SetParams(y, 0, 0, false, 2 * (cam.x / 20 - cameras[0].position.x / 20));
+  }
 
   if (screen >= 0 && screen < static_cast<int>(fadePanel.slots.size())) {
     SetFadePaletteFactor(fadePanel.slots[static_cast<size_t>(screen)].value);

@@ -51,6 +51,8 @@ protected:
 // Probes of the left margin (the room camera's clear colour) on a 640 x 240
 // window, where 102 tiles are in view and the 70-tile screen leaves margins.
 constexpr const char* marginProbe = "probe margin 0.04 0.5";
+// The middle of the window, on the screen image's surface codes.
+constexpr const char* planeProbe = "probe plane 0.5 0.5";
 
 TEST_F(ViewerRun, SmokeStartOneCommandOneProbeQuit) {
   const AppRun app = Run({"wait 3", "command room tt_a01", "wait 4", marginProbe, "quit"});
@@ -77,27 +79,34 @@ TEST_F(ViewerRun, StartRoomsMissingFromTheGameFolderShowThePlaceholderAndTheMess
 }
 
 TEST_F(ViewerRun, RoomCommandShowsTheFirstScreenColouredByItsPalettes) {
-  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 5", "state", marginProbe, "quit"});
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 5", "state", marginProbe, planeProbe, "quit"});
   ExpectClean(app);
   EXPECT_TRUE(app.Has("app: title Quenwick - 1.0.0 - tt_a01\n")) << app.output;
   EXPECT_TRUE(app.Has("app: room tt_a01\n")) << app.output;
   EXPECT_TRUE(app.Has("app: screen 0\n")) << app.output;
   // Palette 1 faded half-way into palette 2 (the first screen's amount).
-  const Rgb mixed{(sky1.r + sky2.r) / 2, (sky1.g + sky2.g) / 2, (sky1.b + sky2.b) / 2};
-  EXPECT_TRUE(app.Has("app: clear " + std::to_string(mixed.r) + " " + std::to_string(mixed.g) + " " +
-                      std::to_string(mixed.b)))
+  const Rgb sky = Mix(sky1, sky2, 0.5f);
+  EXPECT_TRUE(app.Has("app: clear " + std::to_string(sky.r) + " " + std::to_string(sky.g) + " " +
+                      std::to_string(sky.b)))
       << app.output;
-  EXPECT_TRUE(Near(app, "margin", mixed));
+  EXPECT_TRUE(Near(app, "margin", sky));
+  EXPECT_TRUE(Near(app, "plane", Mix(body1, body2, 0.5f)));
+  EXPECT_TRUE(app.Has("app: fade factor 0.5 effects 3 20")) << app.output;
 }
 
 TEST_F(ViewerRun, PaletteAndFadeValuesChangeThePixels) {
   const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", "palettes 0 1 0 7 -3", "wait 4", "state",
-                          "probe plain 0.04 0.5", "screen 1", "wait 4", "state", "probe faded 0.04 0.5", "quit"});
+                          "probe plain 0.04 0.5", "probe plainplane 0.5 0.5", "screen 1", "wait 4", "state",
+                          "probe faded 0.04 0.5", "probe fadedplane 0.5 0.5", "quit"});
   ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: fade factor 0 effects 7 0")) << app.output;
   EXPECT_TRUE(Near(app, "plain", sky0));
+  EXPECT_TRUE(Near(app, "plainplane", body0));
   // The second screen fades fully into the fade palette 1.
-  EXPECT_TRUE(Near(app, "faded", sky1));
   EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 1 effects 7 0")) << app.output;
+  EXPECT_TRUE(Near(app, "faded", sky1));
+  EXPECT_TRUE(Near(app, "fadedplane", body1));
 }
 
 TEST_F(ViewerRun, AMissingRoomShowsThePlaceholderAndTheMessage) {
@@ -149,7 +158,7 @@ TEST_F(ViewerRun, WithoutPaletteZeroAnUnknownPaletteLeavesTheDefaultTexture) {
 TEST_F(ViewerRun, ADuplicatedPaletteNumberKeepsTheListPositionThatShowsIt) {
   const fs::path mod = game / "RainWorld_Data/StreamingAssets/mods/extra";
   WriteText(mod / "modinfo.json", R"({"id": "extra", "name": "Extra"})");
-  WritePalette(mod / "palettes" / "palette1.png", sky2);
+  WritePalette(mod / "palettes" / "palette1.png", sky2, body2);
   // The palette list reads 0, 1, 1, 2: positions 1 and 2 both show palette 1.
   const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "index 2", "palettes 1 2 0 0 0", "state",
                           "index 0", "palettes 1 2 0 0 0", "state", "quit"});

@@ -47,7 +47,12 @@ void WriteText(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-void WritePalette(const fs::path& file, Rgb sky) { WriteImage(file, 32, 16, paletteBody, 2, sky); }
+void WritePalette(const fs::path& file, Rgb sky, Rgb body) { WriteImage(file, 32, 16, body, 2, sky); }
+
+Rgb Mix(Rgb a, Rgb b, float fade) {
+  auto mix = [&](int x, int y) { return static_cast<int>(static_cast<float>(x) * (1 - fade) + static_cast<float>(y) * fade + 0.5f); };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
 
 void WriteGameFolder(const fs::path& root, bool withPalette0) {
   const fs::path data = root / "RainWorld_Data" / "StreamingAssets";
@@ -59,9 +64,9 @@ void WriteGameFolder(const fs::path& root, bool withPalette0) {
   WriteImage(rooms / "tt_a01_2.png", 1400, 800, {60, 0, 0});
   WriteText(rooms / "tt_nocam.txt", Geometry("tt_nocam", 10, 10, ""));
   fs::create_directories(data / "world" / "tt");
-  if (withPalette0) WritePalette(data / "palettes" / "palette0.png", sky0);
-  WritePalette(data / "palettes" / "palette1.png", sky1);
-  WritePalette(data / "palettes" / "palette2.png", sky2);
+  if (withPalette0) WritePalette(data / "palettes" / "palette0.png", sky0, body0);
+  WritePalette(data / "palettes" / "palette1.png", sky1, body1);
+  WritePalette(data / "palettes" / "palette2.png", sky2, body2);
   WriteImage(data / "palettes" / "noise.png", 16, 16, {128, 128, 128});
   WriteImage(data / "palettes" / "effectcolors.png", 40, 4, {255, 0, 255});
 }

@@ -19,12 +19,15 @@ namespace rain::test {
 using zel::test::harness::AppRun;
 using zel::test::harness::Rgb;
 
-// Colours of the synthetic palettes: the sky colour (column 2 of the top row)
-// of palettes 0, 1 and 2, and the colour of every other pixel.
+// Colours of the synthetic palettes 0, 1 and 2: the camera's background
+// colour (column 2 of the top row) and the colour of every other pixel, which
+// the room shader gives the synthetic screens' surfaces.
 inline constexpr Rgb sky0{40, 90, 160};
 inline constexpr Rgb sky1{200, 60, 30};
 inline constexpr Rgb sky2{0, 200, 100};
-inline constexpr Rgb paletteBody{10, 20, 30};
+inline constexpr Rgb body0{10, 20, 30};
+inline constexpr Rgb body1{70, 80, 90};
+inline constexpr Rgb body2{130, 40, 20};
 
 // A game folder (the folder holding RainWorld_Data) with region "tt":
 //  - tt_a01: 139 x 40 tiles, two screens side by side (cameras at x 0 and
@@ -34,8 +37,10 @@ inline constexpr Rgb paletteBody{10, 20, 30};
 //  - palettes 0, 1, 2, noise.png and effectcolors.png.
 // withPalette0 false leaves palette 0 out.
 void WriteGameFolder(const std::filesystem::path& root, bool withPalette0 = true);
-// A 32 x 16 palette image: paletteBody everywhere but the sky pixel.
-void WritePalette(const std::filesystem::path& file, Rgb sky);
+// A 32 x 16 palette image: `body` everywhere but the sky pixel.
+void WritePalette(const std::filesystem::path& file, Rgb sky, Rgb body);
+// The colour `fade` of the way from a to b, as the game mixes stored values.
+Rgb Mix(Rgb a, Rgb b, float fade);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
 // Runs the driver in `folder` with the script lines and config.ini lines (one

@@ -12,6 +12,7 @@
 //   write <path> <text>    replace a file's content ("\n" in the text is a line feed)
 //   copy <from> <to>       copy a file over another
 //   probe <name> <fx> <fy> report the window's pixel at fractions of its size
+//   screenshot <file>      write the window's pixels as a PNG file
 //   palettes <palette> <fade palette> <fade> <effect A> <effect B>
 //   screen <index>         show a screen of the loaded room
 //   index <position>       set the palette list position (as the palette stepper does)
@@ -161,7 +162,9 @@ bool Step() {
       std::ofstream(w.at(1), std::ios::binary) << text;
     } else if (op == "copy") fs::copy_file(w.at(1), w.at(2), fs::copy_options::overwrite_existing);
     else if (op == "probe") zel::test::harness::Probe(w.at(1), zel::vkContext.mainWindow, Number(w.at(2)), Number(w.at(3)));
-    else if (op == "palettes")
+    else if (op == "screenshot") {
+      if (!zel::test::harness::SaveScreenshot(zel::vkContext.mainWindow, w.at(1))) Say("screenshot failed");
+    } else if (op == "palettes")
       rain::application->SetPalettes(Integer(w.at(1)), Integer(w.at(2)), Number(w.at(3)), Integer(w.at(4)),
                                      Integer(w.at(5)));
     else if (op == "screen") rain::application->ShowScreen(Integer(w.at(1)));
