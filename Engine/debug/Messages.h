@@ -32,4 +32,71 @@ inline constexpr const char* overlayColourTag = "<c(.4, 1, .5, .8)>";
 inline constexpr const char* trackUnsupportedBegin = "Failed to Track '";
 inline constexpr const char* trackUnsupportedEnd = "', unsupported type!";
 
+// Built-in commands
+inline constexpr const char* moonsText =
+    "Welcome to the moons terminal.\n"
+    "Type the name of a moon to route the autopilot there.\n"
+    "Type INFO after a moon's name to learn about it.\n"
+    "----------------------------\n"
+    "* Experimentation\n"
+    "* Assurance\n"
+    "* Vow (Eclipsed)\n"
+    "* Offense\n"
+    "* March (Rainy)\n"
+    "* The Company building";
+inline constexpr const char* quitting = "quiting...";
+inline constexpr const char* crashMessage = "What did you think would happen?";
+inline constexpr const char* configWriteSyntax = "proper syntax: 'configWrite key name = value'";
+inline constexpr const char* configWriteEmptyKey = "configWrite: the key before '=' is empty.";
+inline constexpr const char* configWritten = "key successfully updated: ";
+inline constexpr const char* configReadSyntax = "proper syntax: 'configRead key'";
+inline constexpr const char* zelinfoVersion = "ZelEngine Version: <c(0, 1, .5)>WIN 25.12.13<c(1, 1, 1)>";
+inline constexpr const char* zelinfoLove = "<c(.9, .33, .86)>made with love <3<c(1, 1, 1)>";
+inline constexpr const char* zelinfoApi = "Graphics Api: ";
+inline constexpr const char* zelinfoGpu = "---------gpu---------";
+inline constexpr const char* zelinfoDevice = "device: ";
+inline constexpr const char* zelinfoStaging = "staging buffer (cpu & gpu): ";
+inline constexpr const char* zelinfoTextureStaging = "texture staging buffer (gpu): ";
+inline constexpr const char* zelinfoLimits = "--------limits-------";
+inline constexpr const char* zelinfoUniformRange = "maxUniformBufferRange: ";
+inline constexpr const char* loadTextureArguments = "Not enough arguments";
+inline constexpr const char* loadTextureMissing = "File not found in resources.";
+inline constexpr const char* loadTextureFailed = "Could not be loaded as a texture.";
+inline constexpr const char* previewPipeline = "sprite";
+inline constexpr const char* fovSet = "Set fov to ";
+inline constexpr const char* noMainCamera = "There is no main camera (Zel::mainCamera) to apply this to.";
+inline constexpr const char* timescaleSet = "Set Timescale to ";
+inline constexpr const char* fpsCapSet = "Set fps cap to: ";
+inline constexpr const char* vsyncArguments = "Not enough arguments. < 0/1 / false/true / off/on>";
+inline constexpr const char* lightingEnabled = "Lighting enabled.";
+inline constexpr const char* lightingDisabled = "Lighting disabled.";
+inline constexpr const char* faceCullArguments =
+    "Not enough arguments.  please pick one of the following: front, back, front_back, none, normal (normal disables "
+    "any override)";
+inline constexpr const char* faceCullUnknown =
+    "unrecognized cull mode.  please pick one of the following: front, back, front_back, none, normal (normal "
+    "disables any override)";
+inline constexpr const char* debugShown = "Debug shown";
+inline constexpr const char* debugHidden = "Debug hidden";
+inline constexpr const char* tooLowSuffix = " is too low of a value.";
+inline constexpr const char* windowIdInvalidBegin = "Window ID '";
+inline constexpr const char* windowIdInvalidEnd = "' is invalid.";
+inline constexpr const char* resizeFullscreen = "Cannot resize window while fullscreen.";
+inline constexpr const char* dimensionsSet = "Set Window Dimensions to: ";
+inline constexpr const char* titleArguments = "Not enough arguments, <windowID (0 is main)> <\"title text here\">";
+inline constexpr const char* titleWindowInvalid = "Window invalid.";
+inline constexpr const char* titleTooLong128 =
+    "maximum title length is 128.  That should be more than enough.  what the hell is wrong with you? fine I'm "
+    "upping it to 255, freak.";
+inline constexpr const char* titleTooLong255 =
+    "Ok shitass, you've lost your title privelages.  new maximum length is 0.";
+inline constexpr const char* titleIgnored = "[ignored.]";
+inline constexpr const char* fullscreenSet = "Set to fullscreen.";
+inline constexpr const char* windowedSet = "Set to windowed.";
+inline constexpr const char* canvasArguments = "Not enough arguments.";
+inline constexpr const char* canvasIndexRange = "Canvas index out of range.";
+inline constexpr const char* canvasModeUnknownEnd = "' not recognized as a canvas scaling mode.";
+inline constexpr const char* noSceneSelected = "no scene selected.";
+inline constexpr const char* objectIndexRange = "object index out of range.";
+
 } // namespace zel::messages::debug

@@ -87,6 +87,15 @@ std::map<std::string, Scenario> Scenarios() {
                     return true;
                   },
                   [] { camera = nullptr; }};
+  // Process control through the typed line, as the console runs it.
+  s["quit"] = {nullptr, [](int frame) {
+                 if (frame == 3) CommandConsole::Execute("quit");
+                 return true;
+               }};
+  s["crash"] = {nullptr, [](int frame) {
+                  if (frame == 3) CommandConsole::Execute("crash");
+                  return true;
+                }};
   return s;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -48,6 +50,26 @@ TEST(ConsoleGpu, OpensRunsATypedCommandAndGivesTheInputBack) {
       if (value->r > 150 && value->g > 150 && value->b > 150) ++light;
     }
   EXPECT_GT(light, 5) << run.output;
+}
+
+TEST(ConsoleGpu, QuitShutsDownCleanlyAndExitsWithZero) {
+  zel::test::TempFolder folder;
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_CONSOLE_APP, ZEL_TEST_PACK, folder.Path().string(), "quit");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("quiting...")) << run.output;
+  EXPECT_TRUE(run.Has("Bye! <3")) << run.output;
+  EXPECT_FALSE(run.Has("app: start returned")) << run.output; // the process ends inside the command
+  for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
+}
+
+TEST(ConsoleGpu, CrashEndsWithACrashLogAndExitCodeOne) {
+  zel::test::TempFolder folder;
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_CONSOLE_APP, ZEL_TEST_PACK, folder.Path().string(), "crash");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  std::ifstream log(folder.Path() / "Crash Log.txt");
+  ASSERT_TRUE(log) << run.output;
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("What did you think would happen?"), std::string::npos) << text;
 }
 
 } // namespace
