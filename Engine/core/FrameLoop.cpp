@@ -16,6 +16,7 @@
 #include "Engine/debug/Debug.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/InstanceRenderer.h"
+#include "Engine/scene/Physics.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
@@ -100,7 +101,7 @@ void EngineMain::FrameLoop(bool* stop) {
     }
     PushCheckpoint(CheckpointId::fl_componentUpdates);
     RunComponentUpdates();
-    // The physics step joins here.
+    Physics::FrameUpdate();
     const size_t sceneCount = sceneList.size();
     for (size_t i = 0; i < sceneCount && i < sceneList.size(); ++i) {
       PushCheckpoint(CheckpointId::fl_sceneUpdate);

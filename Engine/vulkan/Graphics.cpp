@@ -13,6 +13,7 @@
 #include "Engine/render/Material.h"
 #include "Engine/render/MeshDefaults.h"
 #include "Engine/scene/FactoryHub.h"
+#include "Engine/scene/Physics.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Messages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
@@ -106,6 +107,7 @@ void Graphics_Shutdown() {
   MiscBuffer_Shutdown();
   Blitting::Shutdown();
   Material_Shutdown();
+  Physics::Destroy();
   Graphics::FlushDeferredDestruction();
   FlushPendingBufferOps();
   FlushDescriptorQueues();
