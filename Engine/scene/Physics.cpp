@@ -4,6 +4,7 @@
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/scene/PhysicsMessages.h"
 #include "Engine/scene/physics/SkevPhys.h"
 
@@ -107,6 +108,7 @@ void Physics::Update() {
   if (Input::KeyHeld(Keys::Down, 0)) v.y -= 0.1f;
   testBody->SetVelocity(v);
   simulation->Step(step, static_cast<float>(GetDeltaTime()), 10);
+  Debug::TrackValue(testBody->GetVelocity(), "Velocity");
 }
 
 Rigidbody::Rigidbody() {

@@ -2,7 +2,8 @@
 // process-wide facade at most, made by the application with Create: it owns
 // a simulation filled with a built-in test scene (a box the arrow keys push,
 // a grid of 90 boxes and a static floor), steps it once per frame at a fixed
-// rate while simulating is on, and is destroyed at engine shutdown. Every
+// rate while simulating is on (tracking the test body's velocity as "Velocity" in
+// the debug overlay), and is destroyed at engine shutdown. Every
 // operation but Create, FrameUpdate, Destroy and AddCollisionShape_Box prints
 // the guard message and returns a neutral value while there is no facade.
 // zel::Rigidbody is a placeholder record that registers itself with the facade.

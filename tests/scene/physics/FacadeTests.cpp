@@ -2,6 +2,7 @@
 // with its arrow-key nudging and pause, and the test scene it builds.
 #include "Engine/core/Input.h"
 #include "Engine/core/Time.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/scene/Physics.h"
 #include "Engine/scene/physics/SkevPhys.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -29,6 +30,7 @@ protected:
   void TearDown() override {
     Physics::Destroy();
     Input::Inject::Clear();
+    Debug::ClearTrackedValues();
     vkContext.windows.clear();
     vkContext.mainWindow = nullptr;
     deltaTime = 0;
@@ -129,6 +131,12 @@ TEST_F(FacadeTest, ArrowKeysNudgeTheTestBodyAndPauseFreezesIt) {
   Input::Inject::KeyState(GLFW_KEY_DOWN, true);
   for (int f = 0; f < 10; ++f) Frame();
   EXPECT_NEAR(physics->testBody->GetVelocity().x, 1.0f, 1e-5f);
+  const auto velocity = [] {
+    for (Debug::TrackedValue& v : Debug::trackedValues)
+      if (v.name == "Velocity") return *static_cast<Vector3*>(v.value);
+    return Vector3(-1, -1, -1);
+  };
+  EXPECT_EQ(velocity(), physics->testBody->GetVelocity());
   Input::Inject::KeyState(GLFW_KEY_RIGHT, false);
 
   Physics::SetSimulating(false);
@@ -137,6 +145,7 @@ TEST_F(FacadeTest, ArrowKeysNudgeTheTestBodyAndPauseFreezesIt) {
   for (int f = 0; f < 30; ++f) Frame();
   EXPECT_EQ(physics->testBody->GetPosition(), position);
   EXPECT_EQ(physics->simulation->accumulator, accumulator);
+  EXPECT_EQ(velocity(), physics->testBody->GetVelocity()); // the readout stops with the bodies
   Physics::SetSimulating(true);
   Frame(); // resumes with one frame's worth, no catch-up
   EXPECT_NEAR(physics->simulation->accumulator, accumulator, 1e-6f);
