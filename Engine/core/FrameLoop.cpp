@@ -14,6 +14,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
+#include "Engine/render/BatchRenderer.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/scene/Physics.h"
@@ -55,9 +56,11 @@ void SetDeltaTime(double raw) {
 }
 
 void EngineMain::PostFrameTransformUpdate() {
-  // The instance renderers' post-frame updates, then per scene the GPU
-  // matrices of changed 3D objects, canvases and canvas children.
+  // The instance renderers' post-frame updates and the batch renderers'
+  // transforms, then per scene the GPU matrices of changed 3D objects,
+  // canvases and canvas children.
   UpdateInstanceRenderers();
+  UploadBatchRendererTransforms();
   const size_t count = sceneList.size();
   for (size_t i = 0; i < count && i < sceneList.size(); ++i) sceneList[i]->UploadChangedTransforms();
 }

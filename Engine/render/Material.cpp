@@ -4,6 +4,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/render/Messages.h"
+#include "Engine/render/RenderTexture.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/Pipeline.h"
@@ -95,6 +96,10 @@ void Material::Construct(const std::string& givenName, Pipeline* givenPipeline) 
 }
 
 Material::~Material() {
+  // A render texture bound here would otherwise keep writing into the freed sets.
+  for (TextureBinding& entry : textures)
+    if (entry.texture != nullptr && entry.texture->IsRenderTexture())
+      static_cast<RenderTexture*>(entry.texture.Get())->RemoveUser(this, static_cast<uint8_t>(entry.binding));
   pushConstants.reset();
   std::array<VkDescriptorSet, maxDescriptorSets> owned{};
   uint32_t count = 0;
@@ -140,7 +145,19 @@ void Material::SetTextureAt(size_t samplerIndex, sptr<Texture*> texture, bool sr
   const auto binding = static_cast<int32_t>(sampler.binding);
   for (TextureBinding& entry : textures) {
     if (entry.binding != binding) continue;
+    if (entry.texture != nullptr && entry.texture->IsRenderTexture())
+      static_cast<RenderTexture*>(entry.texture.Get())->RemoveUser(this, static_cast<uint8_t>(binding));
     entry.texture = texture; // empty for a null texture: the default one is shown
+    if (texture != nullptr && texture->IsRenderTexture()) {
+      // The image rendered last, or the default texture until the first render.
+      auto* target = static_cast<RenderTexture*>(texture.Get());
+      target->AddUser(this, static_cast<uint8_t>(binding), SlotOfSet(sampler.set).set);
+      if (target->ReadEntry().rendered)
+        WriteTextureDescriptor(binding, target->ReadEntry().colourView, target->ReadEntry().colourSampler, sampler.set);
+      else
+        BindTexture(binding, sptr<Texture*>(), sampler.set, srgb);
+      return;
+    }
     BindTexture(binding, texture, sampler.set, srgb);
     return;
   }

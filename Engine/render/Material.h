@@ -13,7 +13,9 @@
 // Textures are seen through MaterialTextureSource, which the texture module
 // fills (so this module needs no texture header): without it, or without a
 // default texture, bindings are kept by name but no image descriptor is
-// written. Render textures' user lists are not kept yet.
+// written. A render texture bound to a sampler lists the material as a user
+// (so every finished render re-points the descriptor) until the binding is
+// replaced or the material is destroyed.
 //
 // Known limits: main thread only; descriptor writes take effect at the next
 // flush of the descriptor queue. A failed set allocation leaves the slot's set

@@ -117,4 +117,24 @@ inline constexpr const char* arrayBufferNotFoundPrefix = "GetInstancedArrayBuffe
 inline constexpr const char* arrayBufferNotFoundSuffix = "'.";
 inline constexpr const char* arrayHandleInvalid = "InstancedArrayBufferHandle::Set() failed, the handle names no buffer.";
 
+// Batch renderers
+inline constexpr const char* batchMeshWithoutData =
+    "BatchRenderer->AddMesh() : tried to add a mesh which is marked to not keep data in system memory.";
+
+// Tile renderers
+inline constexpr const char* tileRendererNot3D =
+    "TileRenderer can only be added to Object3D, Object2D will probably be renamed to UIObject";
+// "TileRenderer::SetTiles() refused a <w> x <h> grid with index width code <c>; the codes are 0 (8-bit), 1 (16-bit) and 2 (32-bit)."
+inline constexpr const char* tileSetRefusedPrefix = "TileRenderer::SetTiles() refused a ";
+inline constexpr const char* tileSetRefusedBy = " x ";
+inline constexpr const char* tileSetRefusedCode = " grid with index width code ";
+inline constexpr const char* tileSetRefusedSuffix = "; the codes are 0 (8-bit), 1 (16-bit) and 2 (32-bit).";
+
+// Render textures
+inline constexpr const char* renderTextureDepthFailed = "Failed to create depth Image for RenderTexture";
+inline constexpr const char* renderTextureColourFailed = "Failed to create Image for RenderTexture";
+inline constexpr const char* renderTextureFramebufferFailed = "Failed to create framebuffer for render texture.";
+inline constexpr const char* renderTextureNoTarget =
+    "RenderTexture cannot take a camera: it needs both colour and depth images (and a device).";
+
 } // namespace zel::render_messages

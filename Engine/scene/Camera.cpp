@@ -60,6 +60,7 @@ Camera::Camera(int width, int height, uint8_t mode)
 }
 
 void (*Camera::destroyedHook)(const Camera*) = nullptr;
+void (*Camera::leaveRenderTextureHook)(Camera*, RenderTexture*) = nullptr;
 
 Camera::~Camera() {
   if (destroyedHook != nullptr) destroyedHook(this);
@@ -99,6 +100,8 @@ void Camera::SetRenderTargetWindow(int windowId) {
 void Camera::DetachRenderTarget() {
   if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::Window)
     EraseFirst(static_cast<Window*>(renderTarget)->cameras, this);
+  if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::RenderTexture && leaveRenderTextureHook)
+    leaveRenderTextureHook(this, static_cast<RenderTexture*>(renderTarget));
   ClearRenderTarget(true);
 }
 

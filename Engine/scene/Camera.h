@@ -10,10 +10,11 @@
 // rebuilds the view when the camera moved or turned, the projection when a
 // setting changed, and each GPU record only when its flag is set.
 //
-// Known limits: main thread only. Nothing attaches a camera to a render
-// texture yet: that kind keeps its resolution under SetAutoResolution and is
-// not taken out of the texture's list on detach. The per-camera blit chain
-// and blit target come with the blitting module. Invalid projection values
+// A render texture takes a camera with zel::RenderTexture::AttachCamera; a
+// camera on a render texture keeps its resolution under SetAutoResolution.
+//
+// Known limits: main thread only. The per-camera blit chain and blit target
+// come with the blitting module. Invalid projection values
 // (zero height, near equal to far) give infinite or NaN matrices unreported.
 #pragma once
 
@@ -64,6 +65,10 @@ public:
   // per-camera records elsewhere (blitting) drop them here, so a new camera that
   // happens to reuse the address never inherits them.
   static void (*destroyedHook)(const Camera* camera);
+  // Called when a camera leaves a render-texture target by itself (detach,
+  // another target, destruction); the render-texture module takes it out of
+  // the texture's camera list.
+  static void (*leaveRenderTextureHook)(Camera* camera, RenderTexture* texture);
 
   // A camera in the bound scene with its own canvas (scale mode Stretch_XY, its size). The handle is locked.
   static sptr<Camera*> Create(const int& width, const int& height, uint8_t renderMode);

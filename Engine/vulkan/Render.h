@@ -9,9 +9,11 @@
 // each, with the draw's matrix and array sets; transparent draws are keyed by
 // the camera's transparency sort mode.
 //
-// Known limits: main thread only. Render textures are not part of the engine
-// yet: render-texture cameras are counted and numbered but not recorded. The
-// debug drawings join with the debug module. The depth pre-pass (render mode
+// Render-texture cameras are recorded first, each in a submission of its own
+// that is waited on; then the texture's entries swap and its users' sets are
+// re-pointed, so materials sample this frame's image in the window cameras.
+//
+// Known limits: main thread only. The debug drawings join with the debug module. The depth pre-pass (render mode
 // 1) renders as mode 0. A camera whose blit pass 0 has no descriptor sets (an
 // unsuitable material) renders straight to its window.
 #pragma once

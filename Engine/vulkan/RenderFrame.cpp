@@ -6,6 +6,7 @@
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
+#include "Engine/render/RenderTexture.h"
 #include "Engine/render/Renderable.h"
 #include "Engine/render/Renderer2D.h"
 #include "Engine/scene/Camera.h"
@@ -266,7 +267,8 @@ DrawLists& Lists() { return drawLists; }
 
 bool IsCulled(IRenderable* r, Camera* camera) {
   CullInputs in;
-  in.objectLayers = r->transform && r->transform->owner ? r->transform->owner->renderLayers : 0;
+  // A renderable whose transform belongs to no object (a batch renderer) is on layer 1, the default.
+  in.objectLayers = r->transform && r->transform->owner ? r->transform->owner->renderLayers : 1;
   in.cameraLayers = camera->renderLayers;
   in.enabled = r->enabled;
   Mesh* mesh = r->mesh.Get();
@@ -335,7 +337,7 @@ void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* 
         const InstanceRenderer* owner = instanced ? static_cast<InstanceRenderer::Draw*>(r)->owner : nullptr;
         const MeshBounds& bounds = instanced ? owner->GetBounds() : r->mesh->bounds;
         const uint64_t layers = instanced ? owner->renderLayers
-                                          : (r->transform->owner ? r->transform->owner->renderLayers : 0);
+                                          : (r->transform->owner ? r->transform->owner->renderLayers : 1);
         AssignLightsToDraw(d, *r->scene, bounds.center + r->transform->GetPosition(),
                            r->scene->maxLightRange + bounds.radius, layers);
       }
@@ -439,8 +441,17 @@ bool UsesBlit(Camera* camera) {
 
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
   VkCommandBuffer cmd = Commands();
-  VkExtent2D extent = window->extent;
-  VkFramebuffer framebuffer = window->framebuffers[window->imageIndex];
+  VkExtent2D extent{};
+  VkFramebuffer framebuffer = VK_NULL_HANDLE;
+  const bool toTexture = camera->renderTargetKind == RenderTargetKind::RenderTexture;
+  if (toTexture) {
+    const auto* texture = static_cast<RenderTexture*>(camera->renderTarget);
+    framebuffer = texture->WriteFramebuffer();
+    extent = {static_cast<uint32_t>(texture->Width()), static_cast<uint32_t>(texture->Height())};
+  } else {
+    extent = window->extent;
+    framebuffer = window->framebuffers[window->imageIndex];
+  }
   if (blit) {
     framebuffer = BlitTargetOf(camera).GetFramebuffer();
     extent = {static_cast<uint32_t>(camera->resolution.x), static_cast<uint32_t>(camera->resolution.y)};
@@ -448,9 +459,10 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     // The blit passes start (load) and end in the shader-read layout.
     blitModule.instance->TransitionToShaderRead(true);
   }
-  // Window images are flipped vertically so +y is up. The blit image is not:
-  // the blit quad samples it with v = 0 at the bottom, which flips it once.
-  const bool flip = !blit;
+  // Window images are flipped vertically so +y is up. Blit images and render
+  // textures are not: a quad samples them with v = 0 at the bottom, which
+  // flips them once.
+  const bool flip = !blit && !toTexture;
   const float h = static_cast<float>(extent.height);
   const VkViewport viewport{0, flip ? h : 0, static_cast<float>(extent.width), flip ? -h : h, 0, 1};
   const VkRect2D area{{0, 0}, extent};
@@ -488,9 +500,44 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
 
 // ---- per-window render and present --------------------------------------------
 
+namespace {
+// Each render-texture camera in its own submission, waited on, so that the
+// materials sampling the texture see this frame's image in the window pass.
+void RenderTextureCameras(Window* w0) {
+  const auto& list = cameraLists.textureCameras;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Camera* camera = list[i];
+    auto* texture = static_cast<RenderTexture*>(camera->renderTarget);
+    if (texture == nullptr || texture->WriteFramebuffer() == VK_NULL_HANDLE) continue;
+    BeginRenderCommands();
+    EffectiveRenderMode(camera->renderMode);
+    RenderCamera(nullptr, camera, true, static_cast<int>(i), false);
+    EndCommandBuffer(Commands());
+    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
+    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    if (TakeTransferSignal()) {
+      submit.waitSemaphoreCount = 1;
+      submit.pWaitSemaphores = &vkContext.transferSemaphore;
+      submit.pWaitDstStageMask = &waitStage;
+    }
+    VkCommandBuffer cmd = Commands();
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &cmd;
+    vkResetFences(vkContext.device, 1, &w0->inFlightFence);
+    const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
+    if (result != VK_SUCCESS) FatalError(render_messages::submitFailed + std::to_string(static_cast<int>(result)));
+    vkWaitForFences(vkContext.device, 1, &w0->inFlightFence, VK_TRUE, UINT64_MAX);
+    renderTextureSubmissions += 1;
+    texture->NextFrame();
+    texture->UpdateDescriptorSets();
+  }
+}
+} // namespace
+
 void Render() {
   Window* w0 = vkContext.mainWindow;
   if (w0 == nullptr) return;
+  RenderTextureCameras(w0);
   if (cameraLists.windowCameras.empty()) {
     if (!w0->noCameraWarned) {
       PrintError(render_messages::noCameraStart + std::to_string(w0->windowId) + render_messages::noCameraEnd);
@@ -511,7 +558,6 @@ void Render() {
     waitStages.push_back(waitStage);
   }
 
-  // Render-texture cameras join with the render textures.
   size_t c = cameraLists.textureCameras.size();
   BeginRenderCommands();
   bool stop = false;

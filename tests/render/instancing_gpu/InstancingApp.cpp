@@ -2,12 +2,18 @@
 // seen by an orthographic camera (4 x 3 units, so the window's quarters are
 // at x = +-1, y = +-0.75), lets it render for a few presented frames and
 // reports probes of the window's pixels and the renderer's statistics.
+#include "Engine/assets/Texture.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Zel.h"
+#include "Engine/render/BatchRenderer.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
 #include "Engine/render/MeshDefaults.h"
+#include "Engine/render/RenderTexture.h"
+#include "Engine/render/Renderer3D.h"
+#include "Engine/render/TileRenderer.h"
+#include "Engine/scene/Object.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/Memory.h"
@@ -32,6 +38,11 @@ constexpr int settle = 6;
 std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<InstanceRenderer*>> instanced;
+std::vector<sptr<RenderTexture*>> targets;
+std::vector<sptr<Object3D*>> objects;
+std::vector<sptr<BatchRenderer*>> batches;
+sptr<Texture*> tileTexture;
+TileSet tileSet;
 uint64_t baseline = 0;
 
 Window* Main() { return vkContext.mainWindow; }
@@ -102,7 +113,79 @@ void Churn(int frame) {
   if (r.GetInstanceCount() > 3) r[1].SetPosition(Vector3(0.5f, 0.2f, -5));
 }
 
+sptr<Object3D*> MakeQuad(float x, float y, float w, float h, const sptr<Material*>& material, uint64_t layers) {
+  sptr<Object3D*> object = Object3D::Create(x, y, -5, "quad");
+  object->transform->SetScale(w, h, 1);
+  object->renderLayers = layers;
+  sptr<Renderer3D*> renderer = object->AddComponent<Renderer3D>();
+  renderer->SetMesh(meshDefaults.quad);
+  renderer->SetMaterial(material);
+  objects.push_back(object);
+  return object;
+}
+
+sptr<Material*> Colour(const Vector4& linear) {
+  sptr<Material*> material = Make("unlit color");
+  material->SetPushConstantColor("color", linear);
+  return material;
+}
+
+// A camera on layer 2 renders a red band over green into a 64 x 48 texture;
+// the window camera (layer 1) shows the texture on a quad over the middle of
+// the window, in the same frame.
+void TextureOnQuad() {
+  sptr<Camera*> window = MakeCamera(blue);
+  window->SetRenderLayers(1);
+  sptr<RenderTexture*> target(new RenderTexture(64, 48));
+  targets.push_back(target);
+  sptr<Camera*> offscreen = MakeCamera(Vector4(0, 1, 0, 1));
+  offscreen->SetRenderLayers(2);
+  target->AttachCamera(*offscreen);
+  MakeQuad(0, 0.75f, 4, 1.5f, Colour(Vector4(1, 0, 0, 1)), 2); // the upper half of the texture
+  sptr<Material*> shown = Make("sprite3d");
+  shown->SetTexture("mainTex", target);
+  MakeQuad(0, 0, 2, 1.5f, shown, 1);
+}
+
+// Render textures with their cameras, and materials that sample them, made
+// and deleted while frames run.
+// Everything but the window camera (the first).
+void DropTextures() {
+  for (auto& o : objects) o.Delete();
+  objects.clear();
+  materials.clear();
+  for (auto& t : targets) t.Delete();
+  targets.clear();
+  while (cameras.size() > 1) {
+    cameras.back().Delete();
+    cameras.pop_back();
+  }
+}
+
+void TextureChurn(int frame) {
+  if (frame % 20 == 0 || targets.empty()) {
+    DropTextures();
+    sptr<RenderTexture*> target(new RenderTexture(static_cast<uint16_t>(32 + frame % 3), 32));
+    targets.push_back(target);
+    sptr<Camera*> offscreen = MakeCamera(Vector4(0, 1, 0, 1));
+    offscreen->SetRenderLayers(2);
+    target->AttachCamera(*offscreen);
+    MakeQuad(0, 0.75f, 4, 1.5f, Colour(Vector4(1, 0, 0, 1)), 2);
+    sptr<Material*> shown = Make("sprite3d");
+    shown->SetTexture("mainTex", target);
+    MakeQuad(0, 0, 2, 1.5f, shown, 1);
+  }
+}
+
 void Release() {
+  for (auto& o : objects) o.Delete();
+  objects.clear();
+  for (auto& b : batches) b.Delete();
+  batches.clear();
+  for (auto& t : targets) t.Delete();
+  targets.clear();
+  tileSet.texture = nullptr;
+  tileTexture = nullptr;
   DeleteInstanced();
   materials.clear();
   cameras.clear();
@@ -159,6 +242,68 @@ std::map<std::string, Scenario> Scenarios() {
                   return false;
                 }};
   s["churn"].frameLimit = 400;
+  s["rendertexture"] = {TextureOnQuad, [](int frame) {
+                          if (frame < settle) return true;
+                          Probe("band", Main(), 0.5f, 0.4f);
+                          Probe("below", Main(), 0.5f, 0.6f);
+                          Probe("outside", Main(), 0.1f, 0.1f);
+                          if (const char* folder = std::getenv("ZEL_SCREENSHOT_DIR"))
+                            zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/rendertexture.png");
+                          return false;
+                        }};
+  s["texturechurn"] = {[] { MakeCamera(blue)->SetRenderLayers(1); },
+                       [](int frame) {
+                         if (frame == 3) baseline = Graphics::GetVramInUse();
+                         if (frame > 3 && frame <= 303) TextureChurn(frame);
+                         if (frame == 290) Probe("shown", Main(), 0.5f, 0.4f);
+                         if (frame == 304) DropTextures();
+                         if (frame < 310) return true;
+                         Say("vram " + std::to_string(baseline) + " " + std::to_string(Graphics::GetVramInUse()));
+                         return false;
+                       }};
+  s["texturechurn"].frameLimit = 400;
+  // Two quads merged into one batch: one draw call of 8 vertices.
+  s["batch"] = {[] {
+                  MakeCamera(blue);
+                  sptr<BatchRenderer*> batch = BatchRenderer::Create(0, 0, Colour(Vector4(1, 0, 0, 1)));
+                  batch->AddMesh(meshDefaults.quad, Vector3(-1, 0.75f, -5), Vector3(2, 1.5f, 1), Quaternion());
+                  batch->AddMesh(meshDefaults.quad, Vector3(1, -0.75f, -5), Vector3(2, 1.5f, 1), Quaternion());
+                  batch->Apply();
+                  batches.push_back(batch);
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("topleft", Main(), 0.25f, 0.25f);
+                  Probe("bottomright", Main(), 0.75f, 0.75f);
+                  Probe("topright", Main(), 0.75f, 0.25f);
+                  const RenderStats* stats = GetRenderStats();
+                  Say("stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
+                  return false;
+                }};
+  // A tile grid's quad shows its tile set's texture.
+  s["tiles"] = {[] {
+                  MakeCamera(blue);
+                  auto* pixels = new uint8_t[16];
+                  for (int i = 0; i < 4; ++i) {
+                    pixels[4 * i] = 255;
+                    pixels[4 * i + 1] = 128;
+                    pixels[4 * i + 2] = 0;
+                    pixels[4 * i + 3] = 255;
+                  }
+                  tileTexture = sptr<Texture*>(
+                      new Texture(pixels, 2, 2, textureFilterNearest, textureFilterDefault, nullptr));
+                  tileSet.texture = tileTexture;
+                  sptr<Object3D*> object = Object3D::Create(0, 0, -5, "tiles");
+                  object->transform->SetScale(2, 1.5f, 1);
+                  object->AddComponent<TileRenderer>()->SetTiles(16, 12, &tileSet, TileRenderer::Bits16, 3);
+                  objects.push_back(object);
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Probe("tiles", Main(), 0.5f, 0.5f);
+                  Probe("outside", Main(), 0.1f, 0.1f);
+                  return false;
+                }};
   for (auto& entry : s) entry.second.teardown = Release;
   return s;
 }

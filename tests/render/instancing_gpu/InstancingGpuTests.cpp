@@ -1,6 +1,7 @@
-// Instance renderers on screen, read back from the X server under Xvfb with
-// lavapipe, validation and synchronization validation on: every case fails on
-// an unexpected error line or validation message.
+// Instance renderers, render textures, batch and tile renderers on screen,
+// read back from the X server under Xvfb with lavapipe, validation and
+// synchronization validation on: every case fails on an unexpected error line
+// or validation message.
 #include "tests/support/EngineHarness.h"
 #include "tests/support/HarnessAssertions.h"
 #include "tests/support/LogCapture.h"
@@ -32,6 +33,18 @@ protected:
 
 const Rgb blue{64, 128, 191};
 const Rgb red{255, 0, 0};
+const Rgb green{0, 255, 0};
+
+// "app: vram <baseline> <after>": GPU memory in use before the churn and after it.
+void ExpectVramAtBaseline(const AppRun& run) {
+  const size_t at = run.output.find("app: vram ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  std::istringstream in(run.output.substr(at + 10));
+  unsigned long long baseline = 0, after = 0;
+  in >> baseline >> after;
+  EXPECT_GT(baseline, 0u);
+  EXPECT_EQ(after, baseline);
+}
 
 TEST_F(InstancingGpuTest, FiveThousandBoxesTakeTheirOwnPlacesAndColours) {
   const AppRun run = Run("boxes");
@@ -39,7 +52,7 @@ TEST_F(InstancingGpuTest, FiveThousandBoxesTakeTheirOwnPlacesAndColours) {
   EXPECT_TRUE(Near(run, "topleft", red));
   EXPECT_TRUE(Near(run, "topright", {0, 0, 255}));
   EXPECT_TRUE(Near(run, "bottomleft", {255, 255, 255}));
-  EXPECT_TRUE(Near(run, "bottomright", {0, 255, 0}));
+  EXPECT_TRUE(Near(run, "bottomright", green));
   EXPECT_TRUE(Near(run, "middle", {255, 255, 0}));
   // 1024 instances per draw on lavapipe (64 KiB of matrices): five draws of 12-vertex boxes.
   EXPECT_TRUE(run.Has("app: stats 5 60000")) << run.output;
@@ -57,13 +70,38 @@ TEST_F(InstancingGpuTest, MovedAndRemovedInstancesShowInTheNextFrames) {
 TEST_F(InstancingGpuTest, ThreeHundredFramesOfChurnLeaveGpuMemoryAtItsBaseline) {
   const AppRun run = Run("churn");
   ExpectClean(run);
-  const size_t at = run.output.find("app: vram ");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  std::istringstream in(run.output.substr(at + 10));
-  unsigned long long baseline = 0, after = 0;
-  in >> baseline >> after;
-  EXPECT_GT(baseline, 0u);
-  EXPECT_EQ(after, baseline);
+  ExpectVramAtBaseline(run);
+}
+
+TEST_F(InstancingGpuTest, ACameraRendersIntoATextureThatAnotherShowsInTheSameFrame) {
+  const AppRun run = Run("rendertexture");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "band", red));
+  EXPECT_TRUE(Near(run, "below", green));
+  EXPECT_TRUE(Near(run, "outside", blue));
+}
+
+TEST_F(InstancingGpuTest, RenderTexturesMadeAndDroppedForThreeHundredFramesLeaveGpuMemoryAtItsBaseline) {
+  const AppRun run = Run("texturechurn");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "shown", red));
+  ExpectVramAtBaseline(run);
+}
+
+TEST_F(InstancingGpuTest, ABatchOfTwoQuadsIsOneDrawCall) {
+  const AppRun run = Run("batch");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "topleft", red));
+  EXPECT_TRUE(Near(run, "bottomright", red));
+  EXPECT_TRUE(Near(run, "topright", blue));
+  EXPECT_TRUE(run.Has("app: stats 1 8")) << run.output;
+}
+
+TEST_F(InstancingGpuTest, ATileGridShowsItsTileSetTexture) {
+  const AppRun run = Run("tiles");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "tiles", {255, 128, 0}));
+  EXPECT_TRUE(Near(run, "outside", blue));
 }
 
 } // namespace
