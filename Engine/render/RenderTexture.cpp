@@ -89,21 +89,28 @@ void RenderTexture::MakeEntry(FrameEntry& entry) {
     FatalError(msg::renderTextureFramebufferFailed);
 }
 
+namespace {
+// Dedicated image memory: its owner takes its share off the in-use count when
+// it queues the release.
+void ReleaseImage(VkImage& image, VkImageView& view, VkSampler& sampler, VkDeviceMemory& memory) {
+  if (image && memory) {
+    VkMemoryRequirements needs{};
+    vkGetImageMemoryRequirements(vkContext.device, image, &needs);
+    Graphics::AddVramInUse(-static_cast<int64_t>(needs.size));
+  }
+  if (image) Graphics::QueueDestroyImage(image);
+  if (view) Graphics::QueueDestroyImageView(view);
+  if (sampler) Graphics::QueueDestroySampler(sampler);
+  if (memory) Graphics::QueueFreeMemory(memory);
+}
+} // namespace
+
 RenderTexture::~RenderTexture() {
   for (Camera* camera : cameras) camera->ClearRenderTarget(true);
   for (FrameEntry& entry : entries) {
-    if (entry.colourMade) {
-      if (entry.colourImage) Graphics::QueueDestroyImage(entry.colourImage);
-      if (entry.colourView) Graphics::QueueDestroyImageView(entry.colourView);
-      if (entry.colourSampler) Graphics::QueueDestroySampler(entry.colourSampler);
-      if (entry.colourMemory) Graphics::QueueFreeMemory(entry.colourMemory);
-    }
-    if (entry.depthMade) {
-      if (entry.depthImage) Graphics::QueueDestroyImage(entry.depthImage);
-      if (entry.depthView) Graphics::QueueDestroyImageView(entry.depthView);
-      if (entry.depthSampler) Graphics::QueueDestroySampler(entry.depthSampler);
-      if (entry.depthMemory) Graphics::QueueFreeMemory(entry.depthMemory);
-    }
+    if (entry.colourMade)
+      ReleaseImage(entry.colourImage, entry.colourView, entry.colourSampler, entry.colourMemory);
+    if (entry.depthMade) ReleaseImage(entry.depthImage, entry.depthView, entry.depthSampler, entry.depthMemory);
     if (entry.framebuffer) Graphics::QueueDestroyFramebuffer(entry.framebuffer);
     entry = FrameEntry{};
   }

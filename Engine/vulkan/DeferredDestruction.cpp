@@ -1,7 +1,6 @@
 // The deferred-destruction lists and their flush.
 #include "Engine/vulkan/DeferredDestruction.h"
 
-#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <vector>
@@ -51,8 +50,7 @@ void FlushDeferredDestruction() {
   Drain(q.renderPasses, vkDestroyRenderPass);
   Drain(q.framebuffers, vkDestroyFramebuffer);
   if (vkContext.device != VK_NULL_HANDLE)
-    for (VkDeviceMemory memory : q.memory)
-      Graphics::AddVramInUse(-static_cast<int64_t>(FreeDeviceMemory(vkContext.device, memory, nullptr)));
+    for (VkDeviceMemory memory : q.memory) FreeDeviceMemory(vkContext.device, memory, nullptr);
   q.memory.clear();
 }
 
