@@ -8,6 +8,7 @@
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/render/BlitChain.h"
@@ -117,6 +118,7 @@ std::string Rain::SettleGameFolder() {
 void Rain::Init() {
   using namespace zel;
   uiScale = Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
+  CommandConsole::AddCommand(messages::roomUsage, [](std::vector<std::string>& args) { RoomCommand(args); });
 
   roomCamera = Camera::Create(1366, 768, 0);
   roomCamera->SetAutoResolution(false);

@@ -26,6 +26,7 @@
 #include "Engine/core/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/render/Material.h"
@@ -93,13 +94,8 @@ float Number(const std::string& text) { return zel::platform::ParseFloat(text).v
 int Integer(const std::string& text) { return static_cast<int>(zel::platform::ParseInteger(text).value_or(0)); }
 
 void RunCommand(const std::string& line) {
-  const std::vector<std::string> words = Words(line);
-  if (words.empty()) return;
-  if (words[0] == "room") {
-    rain::RoomCommand(std::vector<std::string>(words.begin() + 1, words.end()));
-    return;
-  }
-  Say("unknown command '" + words[0] + "'");
+  if (Words(line).empty()) return;
+  zel::CommandConsole::Execute(line);
 }
 
 void ReportState() {
