@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +48,12 @@ inline std::filesystem::path StreamingAssets() {
   return root.empty() ? root : root / "RainWorld_Data/StreamingAssets/";
 }
 
+// Without the real data a test skips; under CI (environment variable CI set) it fails,
+// so a run without the data cannot pass untested.
 #define NUV_REQUIRE_RWDATA()                                                                                           \
-  if (nuv::test::StreamingAssets().empty()) GTEST_SKIP() << "real Rain World data (../shared/rwdata) is absent"
+  if (nuv::test::StreamingAssets().empty()) {                                                                          \
+    if (std::getenv("CI") != nullptr) FAIL() << "real Rain World data (../shared/rwdata) is absent";                   \
+    GTEST_SKIP() << "real Rain World data (../shared/rwdata) is absent";                                               \
+  }
 
 } // namespace nuv::test

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -339,7 +340,10 @@ TEST(PngDecoder, FixturesDecodeLikeLibpng) {
 // --- Real data ------------------------------------------------------------------
 
 TEST(PngDecoder, RainWorldImagesDecodeLikeLibpng) {
-  if (RainWorldData().empty()) GTEST_SKIP() << "Rain World data not found (shared/rwdata)";
+  if (RainWorldData().empty()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "Rain World data not found (shared/rwdata)";
+    GTEST_SKIP() << "Rain World data not found (shared/rwdata)";
+  }
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(RainWorldData())) {
     if (entry.path().extension() != ".png") continue;
