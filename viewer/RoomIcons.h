@@ -127,7 +127,7 @@ struct PathWalk {
 };
 
 // Collects the entrance records (kind 3) into `entrances` and walks from each
-// one not yet visited, linking the records it passes both ways. recordAt
+// unvisited one, linking the records it passes both ways. recordAt
 // gives the record index at a tile, or -1.
 std::vector<PathWalk> WalkShortcutPaths(std::vector<RoomIcon>& icons, std::vector<RoomIcon*>& entrances,
                                         const std::function<int(int x, int y)>& recordAt);
