@@ -45,5 +45,5 @@ endfunction()
 # an executable: the viewer, the tools and the engine tests.
 function(zel_link_engine target)
   get_property(libs GLOBAL PROPERTY ZEL_ENGINE_OBJECT_LIBS)
-  target_link_libraries(${target} PRIVATE ${libs} zel_core zel_platform)
+  target_link_libraries(${target} PRIVATE zel_engine ${libs} zel_core zel_platform)
 endfunction()

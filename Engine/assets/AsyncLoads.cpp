@@ -2,7 +2,7 @@
 #include "Engine/assets/AsyncLoads.h"
 
 #include "Engine/assets/ImageLoaders.h"
-#include "Engine/assets/Messages.h"
+#include "Engine/assets/detail/Messages.h"
 #include "Engine/assets/ModelLoader.h"
 #include "Engine/assets/detail/ModelEntry.h"
 #include "Engine/assets/image/PngDecoder.h"

@@ -1,11 +1,11 @@
-// zel::resources::EngineResource: the two-byte header that every engine
+// zel::Resources::EngineResource: the two-byte header that every engine
 // resource handed to materials and renderers starts with (textures, render
 // textures, materials), so a holder can tell the kinds apart.
 #pragma once
 
 #include <cstdint>
 
-namespace zel::resources {
+namespace zel::Resources {
 
 // Resource kinds written into the header's first byte.
 inline constexpr uint8_t resourceKindTexture = 1;
@@ -16,4 +16,4 @@ struct EngineResource {
   uint8_t subKind = 0;
 };
 
-} // namespace zel::resources
+} // namespace zel::Resources

@@ -2,7 +2,7 @@
 // compose) and the default font handle. The texture step is in FontLoader.cpp.
 #include "Engine/assets/Font.h"
 
-#include "Engine/assets/FontMessages.h"
+#include "Engine/assets/detail/Messages.h"
 #include "Engine/assets/detail/FontAtlas.h"
 #include "Engine/core/Log.h"
 #include "Engine/platform/Numbers.h"
@@ -25,7 +25,7 @@ void FontRasterizer_Init() {
   if (freeTypeInitialized) return;
   if (FT_Init_FreeType(&freeTypeLibrary) != 0) {
     freeTypeLibrary = nullptr;
-    zel::PrintError(zel::messages::font::initFailed);
+    zel::PrintError(zel::messages::assets::initFailed);
     return;
   }
   freeTypeInitialized = true;
@@ -65,12 +65,12 @@ std::vector<Placement> PackGlyphs(const std::vector<GlyphSize>& sizes) {
         x = spacing;
       }
       if (y - h < 0) {
-        if (++page >= pageCount) throw std::runtime_error(messages::font::outOfAtlasRoom);
+        if (++page >= pageCount) throw std::runtime_error(messages::assets::outOfAtlasRoom);
         x = spacing;
         y = firstShelfTop;
         shelfFloor = firstShelfTop;
       }
-      if (++attempts >= maxAttemptsPerGlyph) throw std::runtime_error(messages::font::tooManyAttempts);
+      if (++attempts >= maxAttemptsPerGlyph) throw std::runtime_error(messages::assets::tooManyAttempts);
     }
     placements.push_back({x, y, static_cast<uint8_t>(page)});
     x += w + spacing;
@@ -165,13 +165,13 @@ bool RasterizeGlyphs(const uint8_t* bytes, size_t byteCount, float pixelSize, st
   FT_Face face = nullptr;
   if (freeTypeLibrary == nullptr ||
       FT_New_Memory_Face(freeTypeLibrary, bytes, static_cast<FT_Long>(byteCount), 0, &face) != 0) {
-    PrintError(messages::font::faceError);
+    PrintError(messages::assets::faceError);
     return false;
   }
   // Truncated toward zero; sizes outside 0..65535 (and NaN) ask for 65535, which FreeType refuses.
   const auto pixels = pixelSize >= 0.0f && pixelSize < 65536.0f ? static_cast<FT_UInt>(pixelSize) : 0xFFFFu;
   if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
-    PrintError(messages::font::sizeErrorPrefix + platform::FormatFixed(pixelSize, 6) + messages::font::sizeErrorSuffix);
+    PrintError(messages::assets::sizeErrorPrefix + platform::FormatFixed(pixelSize, 6) + messages::assets::sizeErrorSuffix);
   glyphs.reserve(glyphCount);
   for (uint16_t code = 0; code < glyphCount; ++code) {
     if (FT_Load_Char(face, code, FT_LOAD_RENDER) == 0)

@@ -1,7 +1,7 @@
 // zel::BuildFontAtlas (CPU build plus the atlas texture) and the pack's font loader.
 #include "Engine/assets/FontLoader.h"
 
-#include "Engine/assets/FontMessages.h"
+#include "Engine/assets/detail/Messages.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/assets/detail/FontAtlas.h"
 #include "Engine/assets/pack/Resources.h"
@@ -19,7 +19,7 @@ std::unique_ptr<Font> BuildFontAtlas(std::istream& stream, uint32_t& byteCount, 
   stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const auto got = static_cast<size_t>(std::max<std::streamsize>(stream.gcount(), 0));
   if (got < bytes.size()) {
-    PrintError(messages::font::shortRead);
+    PrintError(messages::assets::shortRead);
     bytes.resize(got);
   }
 
@@ -56,7 +56,7 @@ sptr<Font*> Load_Font(const std::filesystem::path& path) {
   try {
     return sptr<Font*>(BuildFontAtlas(entry.stream, size, pixelSize).release());
   } catch (const std::runtime_error& error) {
-    PrintError(messages::font::loadFailedPrefix + entry.normalisedPath + messages::font::loadFailedInfix +
+    PrintError(messages::assets::loadFailedPrefix + entry.normalisedPath + messages::assets::loadFailedInfix +
                error.what());
     return {};
   }

@@ -1,8 +1,7 @@
 // Textures (see Texture.h).
 #include "Engine/assets/Texture.h"
 
-#include "Engine/assets/Messages.h"
-#include "Engine/assets/detail/TextureAccess.h"
+#include "Engine/assets/detail/Messages.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/DeferredDestruction.h"
@@ -16,7 +15,7 @@
 
 namespace zel {
 
-namespace msg = messages::texture;
+namespace msg = messages::assets;
 
 sptr<Texture*> DefaultTexture;
 
@@ -114,7 +113,7 @@ bool CheckTextureSize(uint64_t width, uint64_t height) {
 
 Texture::Texture(uint8_t* pixels, uint16_t w, uint16_t h, const uint8_t& filter, const uint8_t& minimumFilter,
                  const TextureSettings* given) {
-  kind = resources::resourceKindTexture;
+  kind = Resources::resourceKindTexture;
   width = w;
   height = h;
   const TextureSettings settings = given ? *given : TextureSettings{};
@@ -224,15 +223,9 @@ void Texture_Init() {
 
 void Texture_Shutdown() { zel::DefaultTexture.Delete(); }
 
-namespace zel::detail {
-
-sptr<Texture*> DefaultTextureForMaterials() { return DefaultTexture; }
-
-bool TextureViewsForMaterials(const Texture& texture, bool srgb, VkImageView& view, VkSampler& sampler) {
-  if (!texture.hasGpuResources) return false;
-  view = srgb ? texture.srgbView : texture.unormView;
-  sampler = texture.sampler;
-  return view != VK_NULL_HANDLE && sampler != VK_NULL_HANDLE;
+bool zel::Texture::ViewAndSampler(bool srgb, VkImageView& view, VkSampler& givenSampler) const {
+  if (!hasGpuResources) return false;
+  view = srgb ? srgbView : unormView;
+  givenSampler = sampler;
+  return view != VK_NULL_HANDLE && givenSampler != VK_NULL_HANDLE;
 }
-
-} // namespace zel::detail

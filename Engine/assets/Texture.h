@@ -51,7 +51,7 @@ inline constexpr uint8_t textureFilterDefault = 255;
 // (width * height * 4) must fit it.
 inline constexpr uint64_t textureStagingBytes = 33554432;
 
-class Texture : public resources::EngineResource {
+class Texture : public Resources::EngineResource {
 public:
   // Takes ownership of `pixels` (width * height * 4 bytes from new uint8_t[]):
   // kept as the CPU copy with settings->readWrite, freed once the upload is
@@ -79,6 +79,9 @@ public:
   void ReleaseGpuResources();
   // Called by the staging flush once the queued upload went through.
   void ClearPendingUpload() { pendingUpload = nullptr; }
+  // The sRGB or UNORM view and the sampler, as a material's image descriptor
+  // shows them; false while the texture has no GPU objects.
+  bool ViewAndSampler(bool srgb, VkImageView& view, VkSampler& givenSampler) const;
 
   bool readWrite = false;
   VkImage image = VK_NULL_HANDLE;
@@ -98,7 +101,7 @@ public:
 
 protected:
   // For derived kinds that make their own GPU objects: no upload.
-  Texture() { kind = resources::resourceKindTexture; }
+  Texture() { kind = Resources::resourceKindTexture; }
 
 private:
   void Upload(uint8_t* pixels, uint16_t w, uint16_t h, const TextureSettings& settings);

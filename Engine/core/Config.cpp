@@ -1,6 +1,6 @@
 #include "Engine/core/Config.h"
 
-#include "Engine/core/CoreMessages.h"
+#include "Engine/core/Messages.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Strings.h"
 #include "Engine/core/Zel.h"
@@ -29,7 +29,7 @@ bool saveFailureReported = false;
 template <typename T>
 T ReadNumber(const std::string& key, T minimum, T maximum, T defaultValue) {
   const std::string text = Config::GetString(key);
-  if (text == messages::configMissingValue) return defaultValue;
+  if (text == messages::core::configMissingValue) return defaultValue;
   std::istringstream stream(text);
   stream.imbue(std::locale::classic());
   T value{};
@@ -47,20 +47,20 @@ void ParseLine(std::string line, int lineNumber) {
   if (trimmed.starts_with("#") || trimmed.starts_with("//")) return;
   const size_t equals = line.find('=');
   if (equals == std::string::npos) {
-    PrintError(messages::configBadLine + std::to_string(lineNumber));
+    PrintError(messages::core::configBadLine + std::to_string(lineNumber));
     return;
   }
   std::string key = Trim(line.substr(0, equals));
   std::string value = Trim(line.substr(equals + 1));
   auto [it, inserted] = Config::entries.try_emplace(key, std::move(value));
-  if (!inserted) PrintError(messages::configDuplicateKeyBegin + key + messages::configDuplicateKeyEnd);
+  if (!inserted) PrintError(messages::core::configDuplicateKeyBegin + key + messages::core::configDuplicateKeyEnd);
 }
 
 std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 } // namespace
 
-fs::path Config::FilePath() { return Zel::GetDataFolder() / messages::configFileName; }
+fs::path Config::FilePath() { return Zel::GetDataFolder() / messages::core::configFileName; }
 
 void Config::Load() {
   const fs::path path = FilePath();
@@ -68,16 +68,16 @@ void Config::Load() {
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) return;
   if (ec) {
-    PrintError(messages::configUnreadable + path.string() + " (" + ec.message() + ")");
+    PrintError(messages::core::configUnreadable + path.string() + " (" + ec.message() + ")");
     return;
   }
   if (status.type() == fs::file_type::directory) {
-    PrintError(messages::configUnreadable + path.string() + " (" + messages::configIsFolder + ")");
+    PrintError(messages::core::configUnreadable + path.string() + " (" + messages::core::configIsFolder + ")");
     return;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    PrintError(messages::configUnreadable + path.string() + " (" + ErrnoText() + ")");
+    PrintError(messages::core::configUnreadable + path.string() + " (" + ErrnoText() + ")");
     return;
   }
   std::string line;
@@ -89,7 +89,7 @@ bool Config::Save() {
   dirty = false;
   const fs::path target = FilePath();
   fs::path temp = target;
-  temp += messages::configTempSuffix;
+  temp += messages::core::configTempSuffix;
 
   // Never rename a file that was not written in full: a short or failed write
   // would replace every setting.
@@ -120,7 +120,7 @@ bool Config::Save() {
     dirty = true;
     if (!saveFailureReported) {
       saveFailureReported = true;
-      PrintError(messages::configSaveFailed + target.string() + ": " + failure + messages::configSaveKept);
+      PrintError(messages::core::configSaveFailed + target.string() + ": " + failure + messages::core::configSaveKept);
     }
     return false;
   }
@@ -135,7 +135,7 @@ void Config::Set(const std::string& key, const std::string& value) {
 
 std::string Config::GetString(const std::string& key) {
   auto it = entries.find(key);
-  return it == entries.end() ? std::string(messages::configMissingValue) : it->second;
+  return it == entries.end() ? std::string(messages::core::configMissingValue) : it->second;
 }
 
 int Config::GetInt(const std::string& key, int minimum, int maximum, int defaultValue) {

@@ -1,6 +1,6 @@
 #include "Engine/core/CrashLog.h"
 
-#include "Engine/core/CoreMessages.h"
+#include "Engine/core/Messages.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
 #include "Engine/platform/RawFile.h"
@@ -37,8 +37,8 @@ std::string_view FormatFrame(char (&buffer)[24], uint64_t value) {
   return {buffer, static_cast<size_t>(result.ptr - buffer)};
 }
 
-// Six decimals, as "%lf" gives them, cut to 19 characters like the original
-// 20-byte field. to_chars needs no allocation, locale or lock.
+// Six decimals, as "%lf" gives them, cut to 19 characters: the crash log's
+// time field holds 19 characters and a terminating zero. to_chars needs no allocation, locale or lock.
 std::string_view FormatTime(char (&buffer)[400], double value) {
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0;
@@ -64,7 +64,7 @@ void SetCrashMessage(std::string_view text) {
 void SetCrashLogGpuName(const char (&deviceName)[256]) { std::memcpy(crashGpuName, deviceName, sizeof crashGpuName); }
 
 void WriteCrashLog() {
-  using namespace messages;
+  using namespace messages::core;
   platform::RemoveFileRaw(crashLogPath);
   platform::RawAppendFile file(crashLogPath);
   if (!file.IsOpen()) return;

@@ -1,6 +1,6 @@
 #include "Engine/core/Log.h"
 
-#include "Engine/core/LogMessages.h"
+#include "Engine/core/Messages.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Platform.h"
 
@@ -141,7 +141,7 @@ std::vector<std::string> ErrorHistorySnapshot() {
 
 void FatalError(const std::string& message) {
   PrintError(message);
-  Debug::ShowErrorReport(message, messages::crashCaption);
+  Debug::ShowErrorReport(message, messages::core::crashCaption);
   throw FatalErrorException(message);
 }
 
@@ -153,7 +153,7 @@ void RaiseStringError(const std::string& message) {
 namespace Debug {
 
 void OptionalCrash(const std::string& message) {
-  const char* hint = optionalCrashes ? messages::optionalCrashHintOn : messages::optionalCrashHintOff;
+  const char* hint = optionalCrashes ? messages::core::optionalCrashHintOn : messages::core::optionalCrashHintOff;
   PrintTimestamp();
   Write("\x1b[31m" + message + hint + "\x1b[0m\n");
   CommandConsole::AddOutputLine(ConsoleLine(PrintType::Error, message));
@@ -180,7 +180,7 @@ std::string FormatErrorHistory(int style) {
 void ShowErrorReport(const std::string& message, const std::string& caption) {
   std::string text = message;
   std::string history = FormatErrorHistory(1);
-  if (!history.empty()) text += messages::errorHistoryHeader + history;
+  if (!history.empty()) text += messages::core::errorHistoryHeader + history;
   ShowErrorMessageBox(text, caption);
 }
 

@@ -4,7 +4,7 @@
 #include "Engine/core/Matrix.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/core/UtilityMessages.h"
+#include "Engine/core/Messages.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
@@ -101,7 +101,7 @@ Matrix3x4 Matrix3x4::ScaleColumns(const Matrix3x4& src, const Vector3& s) {
 
 float& Matrix4x4::operator()(uint8_t column, uint8_t row) {
   const uint16_t index = static_cast<uint16_t>(column * 4 + row);
-  if (index > 15) FatalError(messages::matrixIndexOutOfRange);
+  if (index > 15) FatalError(messages::core::matrixIndexOutOfRange);
   return m[index];
 }
 

@@ -2,7 +2,7 @@
 #include "Engine/core/Registries.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/core/UtilityMessages.h"
+#include "Engine/core/Messages.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ void StopFrameloopFunction(const std::string& name) {
   auto it = FindFrameloopFunction(name);
   if (it == frameloopFunctions.end()) return;
   if (it->heapDataPtr != nullptr)
-    PrintError(messages::frameloopLeakPrefix + name + messages::frameloopLeakSuffix);
+    PrintError(messages::core::frameloopLeakPrefix + name + messages::core::frameloopLeakSuffix);
   frameloopFunctions.erase(it);
 }
 

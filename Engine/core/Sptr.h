@@ -22,7 +22,7 @@
 #pragma once
 
 #include "Engine/core/Log.h"
-#include "Engine/core/UtilityMessages.h"
+#include "Engine/core/Messages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -138,20 +138,20 @@ public:
   }
 
   T operator->() const {
-    if (manager == nullptr || manager->pointer == nullptr) Debug::Crash(messages::sptrArrowNull);
+    if (manager == nullptr || manager->pointer == nullptr) Debug::Crash(messages::core::sptrArrowNull);
     return Get();
   }
   std::add_lvalue_reference_t<element_type> operator*() const
     requires(!std::is_void_v<element_type>)
   {
-    if (manager == nullptr || manager->pointer == nullptr) Debug::Crash(messages::sptrDerefNull);
+    if (manager == nullptr || manager->pointer == nullptr) Debug::Crash(messages::core::sptrDerefNull);
     return *Get();
   }
   std::add_lvalue_reference_t<element_type> operator[](unsigned long long index) const
     requires(!std::is_void_v<element_type>)
   {
     if (manager == nullptr || manager->pointer == nullptr || index >= manager->elementCount)
-      Debug::Crash(messages::sptrIndexOutOfRange);
+      Debug::Crash(messages::core::sptrIndexOutOfRange);
     return Get()[index];
   }
 
@@ -184,7 +184,7 @@ public:
   {
     if (manager == nullptr) return;
     if (manager->flags & Manager::lockedBit) {
-      Debug::LogError(messages::sptrLocked);
+      Debug::LogError(messages::core::sptrLocked);
       return;
     }
     manager->flags = static_cast<uint8_t>((manager->flags & ~Manager::levelMask) | 1);
@@ -207,7 +207,7 @@ public:
     if (manager == nullptr) return out;
     if (manager->pointer != nullptr &&
         static_cast<const void*>(static_cast<U>(Get())) != static_cast<const void*>(Get()))
-      Debug::Crash(messages::sptrCastMovesPointer);
+      Debug::Crash(messages::core::sptrCastMovesPointer);
     out.manager = manager;
     manager->AddReference();
     return out;
@@ -244,7 +244,7 @@ private:
     if (manager == nullptr || manager->pointer == nullptr) return;
     U derived = static_cast<U>(manager->pointer);
     if (static_cast<const void*>(static_cast<T>(derived)) != static_cast<const void*>(derived))
-      Debug::Crash(messages::sptrCastMovesPointer);
+      Debug::Crash(messages::core::sptrCastMovesPointer);
   }
 
   void Release() {

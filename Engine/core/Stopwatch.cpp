@@ -2,7 +2,7 @@
 #include "Engine/core/Stopwatch.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/core/UtilityMessages.h"
+#include "Engine/core/Messages.h"
 #include "Engine/platform/Numbers.h"
 
 #include <string>
@@ -13,7 +13,7 @@ std::vector<Stopwatch> StopwatchRegistry;
 
 void Stopwatch::Start() {
   if (recording) {
-    PrintError(messages::stopwatchAlreadyRecording);
+    PrintError(messages::core::stopwatchAlreadyRecording);
     return;
   }
   recording = true;
@@ -34,7 +34,7 @@ void Stopwatch::Reset() {
 
 bool Stopwatch::CheckIdle() const {
   if (!recording) return true;
-  PrintError(messages::stopwatchStillRecording);
+  PrintError(messages::core::stopwatchStillRecording);
   return false;
 }
 
@@ -64,7 +64,7 @@ namespace Debug {
 namespace {
 Stopwatch* Find(int id) {
   if (id < 0 || static_cast<size_t>(id) >= StopwatchRegistry.size()) {
-    PrintError(messages::stopwatchNoId + std::to_string(id));
+    PrintError(messages::core::stopwatchNoId + std::to_string(id));
     return nullptr;
   }
   return &StopwatchRegistry[static_cast<size_t>(id)];
@@ -102,7 +102,7 @@ void PrintStopwatchSeconds(int id) {
 
 Stopwatch& GetStopwatch(int id) {
   if (id < 0 || static_cast<size_t>(id) >= StopwatchRegistry.size())
-    FatalError(messages::stopwatchNoId + std::to_string(id));
+    FatalError(messages::core::stopwatchNoId + std::to_string(id));
   return StopwatchRegistry[static_cast<size_t>(id)];
 }
 

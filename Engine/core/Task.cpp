@@ -3,7 +3,7 @@
 
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
-#include "Engine/core/UtilityMessages.h"
+#include "Engine/core/Messages.h"
 
 #include <algorithm>
 #include <string>
@@ -131,7 +131,7 @@ void* FetchResult(int64_t id) {
   auto found = std::find_if(s.results.begin(), s.results.end(), [&](TaskResult* r) { return r->id == id; });
   if (found == s.results.end()) {
     resultsLock.unlock();
-    PrintError(messages::taskUnknownIdPrefix + std::to_string(id) + ".");
+    PrintError(messages::core::taskUnknownIdPrefix + std::to_string(id) + ".");
     return nullptr;
   }
   const size_t position = static_cast<size_t>(found - s.results.begin());
@@ -165,7 +165,7 @@ void Task_Init() {
   int count = static_cast<int>(std::thread::hardware_concurrency());
   const int maxThreads = zel::Config::GetInt("maxThreads", 0, 255, 0);
   if (maxThreads != 0 && maxThreads < count) count = maxThreads;
-  if (count == 0) zel::Print(zel::messages::taskUnknownThreadCount);
+  if (count == 0) zel::Print(zel::messages::core::taskUnknownThreadCount);
 
   // Two workers per pool whatever the count says.
   for (uint8_t kind = 0; kind < 2; ++kind) {
@@ -181,7 +181,7 @@ void Task_Init() {
 void Task_Shutdown() {
   using namespace zel::Task;
   SharedState& s = State();
-  zel::Print(zel::messages::taskKillingThreads);
+  zel::Print(zel::messages::core::taskKillingThreads);
   {
     // Under the queue mutex: a worker between its predicate test and its
     // wait cannot miss the stop request.
@@ -206,12 +206,12 @@ void Task_Shutdown() {
       // A worker still inside a task body keeps its record alive until it returns.
     }
   }
-  zel::PrintSuccess(std::to_string(terminated) + zel::messages::taskThreadsTerminated);
+  zel::PrintSuccess(std::to_string(terminated) + zel::messages::core::taskThreadsTerminated);
 
   size_t left;
   {
     std::lock_guard resultsLock(s.resultsMutex);
     left = s.results.size();
   }
-  if (left != 0) zel::PrintError(std::to_string(left) + zel::messages::taskResultsLeft);
+  if (left != 0) zel::PrintError(std::to_string(left) + zel::messages::core::taskResultsLeft);
 }

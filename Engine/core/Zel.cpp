@@ -1,6 +1,6 @@
 #include "Engine/core/Zel.h"
 
-#include "Engine/core/CoreMessages.h"
+#include "Engine/core/Messages.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
 #include "Engine/platform/Platform.h"
@@ -37,7 +37,7 @@ bool IsLightingEnabled() { return lightingSwitch; }
 
 void AssertMainThread(const std::string& context) {
   if (zel::platform::CurrentThreadId() != zel::mainThreadId)
-    zel::FatalError(zel::messages::threadUnsafeCall + context + "'");
+    zel::FatalError(zel::messages::core::threadUnsafeCall + context + "'");
 }
 
 void SetFrameRateCap(unsigned int framesPerSecond) {

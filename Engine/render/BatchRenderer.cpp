@@ -6,7 +6,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform.h"
 
@@ -15,7 +15,7 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 namespace {
 uint64_t RoundUp(uint64_t value, uint64_t step) { return (value + step - 1) / step * step; }

@@ -4,6 +4,7 @@
 #include "Engine/core/Log.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Pipeline.h"
@@ -59,11 +60,11 @@ bool BlitPass::IsSuitable() const {
   Pipeline* p = m ? m->GetPipeline() : nullptr;
   const std::string name = m ? m->GetName() : "nullptr";
   if (p == nullptr || !Present(p->BlitBinding())) {
-    PrintError(blit_messages::unsuitableStart + name + blit_messages::lacksBlit);
+    PrintError(messages::render::unsuitableStart + name + messages::render::lacksBlit);
     return false;
   }
   if (!Present(p->BlitSamplerBinding())) {
-    PrintError(blit_messages::unsuitableStart + name + blit_messages::lacksSampler);
+    PrintError(messages::render::unsuitableStart + name + messages::render::lacksSampler);
     return false;
   }
   return true;

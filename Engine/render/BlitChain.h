@@ -16,13 +16,6 @@
 
 namespace zel {
 
-namespace blit_messages {
-inline constexpr const char* unsuitableStart = "Camera Blit Material '";
-inline constexpr const char* lacksBlit = "' is not a suitable blit material.  It lacks the ZEL_BLIT buffer.";
-inline constexpr const char* lacksSampler = "' is not a suitable blit material.  It lacks the ZEL_BLIT_SAMPLER sampler.";
-inline constexpr const char* tooManyInstances = "Blitting::Init(): 2+ instances not supported yet.";
-} // namespace blit_messages
-
 class Camera;
 class Material;
 

@@ -1,6 +1,7 @@
 // Blitting: shared ping-pong images, per-camera blit targets and the blit
 // camera (see Blitting.h).
 #include "Engine/render/Blitting.h"
+#include "Engine/render/detail/Messages.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/render/Material.h"
@@ -245,7 +246,7 @@ BlitChain* FindBlitChain(const Camera* camera) {
 // ---- module ------------------------------------------------------------------------
 
 void Blitting::Init(int count, int, int) {
-  if (static_cast<unsigned>(count) > 1) PrintError(blit_messages::tooManyInstances);
+  if (static_cast<unsigned>(count) > 1) PrintError(messages::render::tooManyInstances);
   blitModule.scene = new Scene("blitting scene");
   Scene* previous = Zel::GetBoundScene();
   Zel::BindScene(blitModule.scene);

@@ -11,7 +11,7 @@
 #include "Engine/render/Renderer2D.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/render/TextLayout.h"
-#include "Engine/render/TextMessages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ void FontRenderer::OnAttach(Transform* /*ownerTransform*/) {
     renderer = owner->AddComponent<Renderer3D>().Get();
   else
     renderer = owner->AddComponent<Renderer2D>().Get();
-  renderer->SetMaterial(sptr<Material*>(new Material(GetPipeline(messages::text::fontPipeline))));
+  renderer->SetMaterial(sptr<Material*>(new Material(GetPipeline(messages::render::fontPipeline))));
   BindAtlas();
 }
 
@@ -67,11 +67,11 @@ void FontRenderer::SetFont(sptr<Font*> newFont) {
 void FontRenderer::BindAtlas() {
   if (renderer == nullptr || font == nullptr) return;
   sptr<Material*> material = renderer->GetMaterial();
-  if (material != nullptr) material->SetTexture(messages::text::atlasSampler, font->atlas, true);
+  if (material != nullptr) material->SetTexture(messages::render::atlasSampler, font->atlas, true);
 }
 
 void FontRenderer::UpdateMesh() {
-  if (renderer == nullptr) FatalError(messages::text::updateDetached);
+  if (renderer == nullptr) FatalError(messages::render::updateDetached);
   sptr<Mesh*> mesh = renderer->GetMesh();
   if (mesh == nullptr) {
     mesh = sptr<Mesh*>(new Mesh());

@@ -6,7 +6,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Pipeline.h"
@@ -20,7 +20,7 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 namespace {
 constexpr uint64_t bufferBudget = 2000000;

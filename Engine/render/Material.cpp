@@ -2,8 +2,9 @@
 // process-wide error and default materials.
 #include "Engine/render/Material.h"
 
+#include "Engine/assets/Texture.h"
 #include "Engine/core/Log.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/render/RenderTexture.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Memory.h"
@@ -15,27 +16,18 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
-MaterialTextureSource materialTextureSource;
 MaterialDefaults materialDefaults;
-
-namespace {
-
-sptr<Texture*> DefaultTextureHandle() {
-  return materialTextureSource.defaultTexture ? materialTextureSource.defaultTexture() : sptr<Texture*>();
-}
-
-} // namespace
 
 Material::Material(Pipeline* givenPipeline) { Construct(msg::unnamed, givenPipeline); }
 
 Material::Material(std::string givenName, Pipeline* givenPipeline) { Construct(givenName, givenPipeline); }
 
-Material::Material(const Material& other) : resources::EngineResource() { Construct(other.name, other.pipeline); }
+Material::Material(const Material& other) : Resources::EngineResource() { Construct(other.name, other.pipeline); }
 
 void Material::Construct(const std::string& givenName, Pipeline* givenPipeline) {
-  kind = resources::resourceKindMaterial;
+  kind = Resources::resourceKindMaterial;
   subKind = 0;
   cameraSetWritten = 0;
   name = msg::unnamedMaterial;
@@ -83,7 +75,7 @@ void Material::Construct(const std::string& givenName, Pipeline* givenPipeline) 
     std::fill_n(pushConstants.get(), pipeline->pushConstantSize, uint8_t{0});
   }
 
-  const sptr<Texture*> defaultTexture = DefaultTextureHandle();
+  const sptr<Texture*> defaultTexture = DefaultTexture;
   for (const Pipeline::Sampler& sampler : pipeline->samplers) {
     textures.push_back({static_cast<int32_t>(sampler.binding), sampler.set, defaultTexture});
     BindTexture(static_cast<int>(sampler.binding), defaultTexture, sampler.set, true);
@@ -120,9 +112,8 @@ const Material::DescriptorSlot& Material::SlotOfSet(int setNumber) const {
 void Material::BindTexture(int binding, const sptr<Texture*>& texture, int setNumber, bool srgb) {
   VkImageView view = VK_NULL_HANDLE;
   VkSampler sampler = VK_NULL_HANDLE;
-  const sptr<Texture*> shown = texture != nullptr ? texture : DefaultTextureHandle();
-  if (shown == nullptr || materialTextureSource.views == nullptr) return;
-  if (!materialTextureSource.views(*shown, srgb, view, sampler)) return;
+  const sptr<Texture*> shown = texture != nullptr ? texture : DefaultTexture;
+  if (shown == nullptr || !shown->ViewAndSampler(srgb, view, sampler)) return;
   WriteTextureDescriptor(binding, view, sampler, setNumber);
 }
 

@@ -10,12 +10,11 @@
 // through the deferred queue; it keeps pointers to attached buffers, not
 // references (the caller keeps them alive while attached).
 //
-// Textures are seen through MaterialTextureSource, which the texture module
-// fills (so this module needs no texture header): without it, or without a
-// default texture, bindings are kept by name but no image descriptor is
-// written. A render texture bound to a sampler lists the material as a user
-// (so every finished render re-points the descriptor) until the binding is
-// replaced or the material is destroyed.
+// A binding without a texture shows the engine's default texture; while there
+// is none (before Texture_Init, or in programs without a device) bindings are
+// kept by name but no image descriptor is written. A render texture bound to a
+// sampler lists the material as a user (so every finished render re-points the
+// descriptor) until the binding is replaced or the material is destroyed.
 //
 // Known limits: main thread only; descriptor writes take effect at the next
 // flush of the descriptor queue. A failed set allocation leaves the slot's set
@@ -39,16 +38,7 @@ namespace zel {
 class Texture;
 struct Pipeline;
 
-// What a material needs of the texture module.
-struct MaterialTextureSource {
-  // The engine's default texture (an empty handle while there is none).
-  sptr<Texture*> (*defaultTexture)() = nullptr;
-  // The view (sRGB or UNORM) and sampler of a texture; false when it has none.
-  bool (*views)(const Texture& texture, bool srgb, VkImageView& view, VkSampler& sampler) = nullptr;
-};
-extern MaterialTextureSource materialTextureSource;
-
-class Material : public resources::EngineResource {
+class Material : public Resources::EngineResource {
 public:
   static constexpr uint8_t maxDescriptorSets = 32;
   static constexpr uint8_t noCameraSlot = 255;

@@ -3,7 +3,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 
 #include <cstring>
 #include <limits>
@@ -11,7 +11,7 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // stride (the stride may include padding the attributes do not name).
 #include "Engine/core/Log.h"
 #include "Engine/render/Mesh.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/render/geometry/VertexMerge.h"
 
 #include <cstring>
@@ -12,7 +12,7 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 namespace {
 

@@ -1,17 +1,17 @@
 // zel::Material push constants: values written into and read from the block
 // by the member names of the pipeline's reflection.
-#include "Engine/render/PushConstants.h"
+#include "Engine/render/detail/PushConstants.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/render/Material.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/vulkan/Pipeline.h"
 
 #include <cstring>
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 Vector4 SrgbToLinearColor(const Vector4& srgb) { return srgb.ToLinearColor(); }
 

@@ -3,7 +3,7 @@
 #include "Engine/render/RenderTexture.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/DeferredDestruction.h"
 #include "Engine/vulkan/Image.h"
@@ -14,7 +14,7 @@
 
 namespace zel {
 
-namespace msg = render_messages;
+namespace msg = messages::render;
 
 namespace {
 VkFormat ColourFormat() {

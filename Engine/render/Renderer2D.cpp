@@ -5,7 +5,7 @@
 #include "Engine/core/Registries.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/scene/Object.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ bool Renderer2D::HitTest(const Vector2& point) const {
 }
 
 Vector2 Renderer2D::GetUVCoordOfScreenPoint(const Vector2& /*screenPoint*/) const {
-  FatalError(render_messages::uvOfScreenPoint);
+  FatalError(messages::render::uvOfScreenPoint);
 }
 
 } // namespace zel

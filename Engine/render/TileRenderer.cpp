@@ -6,7 +6,7 @@
 #include "Engine/core/Registries.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
-#include "Engine/render/Messages.h"
+#include "Engine/render/detail/Messages.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace msg = zel::render_messages;
+namespace msg = zel::messages::render;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Engine/scene/Camera.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/scene/CameraMessages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/DeferredDestruction.h"
@@ -88,7 +88,7 @@ void Camera::SetRenderTargetWindow(int windowId) {
   DetachRenderTarget();
   Window* window = Graphics::FindWindow(windowId);
   if (window == nullptr) {
-    PrintError(messages::cameraNoWindowPrefix + std::to_string(windowId));
+    PrintError(messages::scene::cameraNoWindowPrefix + std::to_string(windowId));
     return;
   }
   renderTargetKind = RenderTargetKind::Window;
@@ -124,14 +124,14 @@ void Camera::DestroyRenderPasses() {
 }
 
 Window* Camera::GetTargetWindow() const {
-  if (renderTarget == nullptr) FatalError(messages::cameraTargetNull);
-  if (renderTargetKind != RenderTargetKind::Window) FatalError(messages::cameraTargetNotWindow);
+  if (renderTarget == nullptr) FatalError(messages::scene::cameraTargetNull);
+  if (renderTargetKind != RenderTargetKind::Window) FatalError(messages::scene::cameraTargetNotWindow);
   return static_cast<Window*>(renderTarget);
 }
 
 RenderTexture* Camera::GetTargetRenderTexture() const {
-  if (renderTarget == nullptr) FatalError(messages::cameraTargetNull);
-  if (renderTargetKind != RenderTargetKind::RenderTexture) FatalError(messages::cameraTargetNotTexture);
+  if (renderTarget == nullptr) FatalError(messages::scene::cameraTargetNull);
+  if (renderTargetKind != RenderTargetKind::RenderTexture) FatalError(messages::scene::cameraTargetNotTexture);
   return static_cast<RenderTexture*>(renderTarget);
 }
 
@@ -312,7 +312,7 @@ Vector4 Camera::WorldToScreen(const Vector3& v) {
   return c;
 }
 
-void Camera::Render() { FatalError(messages::cameraRenderOpenGl); }
+void Camera::Render() { FatalError(messages::scene::cameraRenderOpenGl); }
 
 void Camera::ComposeViewFromMatrix(const Matrix3x4& m, const Vector3& p, Matrix4x4& out) const {
   const Matrix3x4& r = transform->rotationMatrix;

@@ -4,7 +4,7 @@
 
 #include "Engine/core/Config.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/scene/CameraMessages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Collider.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Scene.h"
@@ -17,9 +17,9 @@ namespace zel {
 float uiReferenceHeight = uiBaseReferenceHeight;
 
 float ReadUiScale(float mainWindowHeight) {
-  const std::string value = Config::GetString(messages::uiScaleKey);
-  if (value.empty() || value == messages::uiScaleAuto) return mainWindowHeight / uiAutoScaleHeight;
-  return Config::GetFloat(messages::uiScaleKey, 0.01f, 1000, 1);
+  const std::string value = Config::GetString(messages::scene::uiScaleKey);
+  if (value.empty() || value == messages::scene::uiScaleAuto) return mainWindowHeight / uiAutoScaleHeight;
+  return Config::GetFloat(messages::scene::uiScaleKey, 0.01f, 1000, 1);
 }
 
 sptr<Canvas*> Canvas::Create(uint8_t mode, float refWidth, float refHeight) {

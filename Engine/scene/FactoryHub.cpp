@@ -1,7 +1,7 @@
 // FactoryHub: slot search and release, pool creation and shutdown.
 #include "Engine/scene/FactoryHub.h"
 
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Object.h"
 
 namespace zel {
@@ -55,7 +55,7 @@ void SlotBitset::Release(int32_t slot) {
   if (slot < 0 || static_cast<size_t>(slot / 64) >= words.size()) return;
   uint64_t& word = words[static_cast<size_t>(slot / 64)];
   const uint64_t bit = uint64_t{1} << (slot % 64);
-  if ((word & bit) == 0) PrintError(messages::slotAlreadyFree);
+  if ((word & bit) == 0) PrintError(messages::scene::slotAlreadyFree);
   word &= ~bit;
   nextFree = slot;
 }

@@ -8,7 +8,7 @@
 #include "Engine/render/Renderer2D.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/FactoryHub.h"
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Scene.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 constexpr const char* spriteColorName = "color";
 } // namespace
 
-BaseObject::BaseObject() : scene(Zel::GetBoundScene()) { SetName(messages::defaultObjectName); }
+BaseObject::BaseObject() : scene(Zel::GetBoundScene()) { SetName(messages::scene::defaultObjectName); }
 
 BaseObject::~BaseObject() {
   // The derived destructors have emptied the list; holders left by a failed
@@ -40,7 +40,7 @@ Object3D* BaseObject::As3D() { return Is3D() ? static_cast<Object3D*>(this) : nu
 
 void BaseObject::RemoveComponent(int index) {
   if (static_cast<unsigned>(index) >= components.size()) {
-    PrintWarning(messages::componentNotPresent);
+    PrintWarning(messages::scene::componentNotPresent);
     return;
   }
   RemoveComponentAt(static_cast<size_t>(index));
@@ -53,7 +53,7 @@ void BaseObject::RemoveComponent(Component* component) {
       return;
     }
   }
-  PrintWarning(messages::componentNotPresent);
+  PrintWarning(messages::scene::componentNotPresent);
 }
 
 void BaseObject::RemoveComponent(sptr<Component*> component) { RemoveComponent(component.Get()); }
@@ -101,8 +101,8 @@ Object2D::~Object2D() {
 
 sptr<Object2D*> Object2D::Create() {
   sptr<Canvas*> canvas = Zel::GetBoundCanvas();
-  if (canvas == nullptr) FatalError(messages::noBoundCanvas);
-  sptr<Object2D*> object(new Object2D(messages::defaultObjectName), 0);
+  if (canvas == nullptr) FatalError(messages::scene::noBoundCanvas);
+  sptr<Object2D*> object(new Object2D(messages::scene::defaultObjectName), 0);
   canvas->AddChild(object);
   object->renderLayers = canvas->renderLayers;
   return object;

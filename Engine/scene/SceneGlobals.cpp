@@ -3,7 +3,7 @@
 // scene list, so the list must exist first).
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Canvas.h"
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Scene.h"
 
 namespace zel {
@@ -14,7 +14,7 @@ std::vector<Scene*> sceneList;
 namespace Zel {
 
 zel::sptr<zel::Canvas*> boundCanvas;
-zel::Scene* boundScene = new zel::Scene(zel::messages::defaultSceneName);
+zel::Scene* boundScene = new zel::Scene(zel::messages::scene::defaultSceneName);
 zel::sptr<zel::Camera*> mainCamera;
 
 zel::Scene* GetBoundScene() { return boundScene; }

@@ -2,7 +2,7 @@
 #include "Engine/scene/Tags.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ void Tags::Register(const std::string& name) {
 
 std::string Tags::GetName(int32_t id) {
   if (id < 0 || static_cast<size_t>(id) >= tagNames.size()) {
-    PrintError(messages::tagOutOfRangePrefix + std::to_string(id) + messages::tagOutOfRangeSuffix);
+    PrintError(messages::scene::tagOutOfRangePrefix + std::to_string(id) + messages::scene::tagOutOfRangeSuffix);
     return std::string();
   }
   return tagNames[static_cast<size_t>(id)];

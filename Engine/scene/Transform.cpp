@@ -4,7 +4,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Transform2D.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
@@ -178,7 +178,7 @@ void Transform::UpdateChild(Transform* child, const int& depth) {
 
 void Transform::UpdateChildren(const int& depth) {
   if (static_cast<unsigned>(depth) > static_cast<unsigned>(maxChildDepth)) {
-    PrintError(messages::childRecursionPrefix + std::to_string(maxChildDepth) + messages::childRecursionSuffix);
+    PrintError(messages::scene::childRecursionPrefix + std::to_string(maxChildDepth) + messages::scene::childRecursionSuffix);
     return;
   }
   const size_t count = children.size();
@@ -219,7 +219,7 @@ void Transform::AddChild(sptr<Object2D*> child) {
     object.transform2D.SetParent(self2D);
     return;
   }
-  PrintError(messages::transform2DParent);
+  PrintError(messages::scene::transform2DParent);
 }
 
 void Transform::AddChild(sptr<BaseObject*> child) {
@@ -346,7 +346,7 @@ void Transform::FreeTransformSlot(int32_t index) { transformSlotPool.Free(index)
 void Transform::BindMaterial(Pipeline* pipeline) {
   const Pipeline::ReservedBinding* binding = pipeline != nullptr ? &pipeline->TransformBinding() : nullptr;
   if (binding == nullptr || binding->setSlot == 255 || binding->setSlot >= pipeline->setCount) {
-    PrintError(messages::noTransformBuffer);
+    PrintError(messages::scene::noTransformBuffer);
     return;
   }
   if (gpuSlot == -1) return;

@@ -4,7 +4,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/scene/Canvas.h"
-#include "Engine/scene/Messages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 
@@ -36,7 +36,7 @@ void Transform2D::SetParent(sptr<Object2D*> parentObject) {
 }
 
 void Transform2D::SetParent(Transform* newParent) {
-  if (newParent != nullptr) FatalError(messages::transform2DParent);
+  if (newParent != nullptr) FatalError(messages::scene::transform2DParent);
   ReParent(nullptr);
 }
 

@@ -3,9 +3,9 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
-#include "Engine/vulkan/BufferMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 
@@ -94,14 +94,14 @@ GpuBufferBackend* GetGpuBufferBackend() { return backend; }
 
 void CreateGpuBuffer(uint32_t size, vk::BufferRecord* record, BufferType type) {
   if (!IsBufferKind(type)) {
-    PrintError(messages::bufferUnsupportedType);
+    PrintError(messages::vulkan::bufferUnsupportedType);
     return;
   }
   record->allocation = GpuAllocator::Allocate(size, type, 0);
   if (record->allocation.IsEmpty()) return; // too big, or no pools
   VkBuffer buffer = VK_NULL_HANDLE;
   if (!MemoryDevice().CreateBuffer(size, BufferUsageOf(type), &buffer)) {
-    Debug::ShowErrorReport(messages::bufferCreateFailed, messages::bufferReportCaption);
+    Debug::ShowErrorReport(messages::vulkan::bufferCreateFailed, messages::vulkan::bufferReportCaption);
     // The units go back at once: nothing was bound to them.
     GpuAllocator::BlockOf(record->allocation).MarkFree(record->allocation.firstUnit, record->allocation.unitCount);
     record->allocation = GpuAllocation::Empty(type);
@@ -115,7 +115,7 @@ void CreateGpuBuffer(uint32_t size, vk::BufferRecord* record, BufferType type) {
 
 void ReleaseGpuBuffer(vk::BufferRecord* record) {
   if (!IsBufferKind(record->allocation.type)) {
-    PrintError(messages::releaseUnsupportedType);
+    PrintError(messages::vulkan::releaseUnsupportedType);
     return;
   }
   if (record->buffer == VK_NULL_HANDLE) return;
@@ -167,11 +167,11 @@ void FlushPendingBufferOps() {
 namespace Graphics {
 
 void CreateBuffer(uint32_t size, vk::Buffer* buffer, BufferType type) {
-  Zel::AssertMainThread(messages::createBufferContext);
-  if (buffer == nullptr || buffer->GetRecord() == nullptr) FatalError(messages::bufferNullptr);
-  if (size == 0) FatalError(messages::bufferSizeZero);
+  Zel::AssertMainThread(messages::vulkan::createBufferContext);
+  if (buffer == nullptr || buffer->GetRecord() == nullptr) FatalError(messages::vulkan::bufferNullptr);
+  if (size == 0) FatalError(messages::vulkan::bufferSizeZero);
   vk::BufferRecord& record = *buffer->GetRecord();
-  if (!record.IsNull()) FatalError(messages::bufferAlreadyCreated);
+  if (!record.IsNull()) FatalError(messages::vulkan::bufferAlreadyCreated);
   if (record.buffer == VK_NULL_HANDLE && record.pendingOps == 0) {
     Create(size, record, type);
   } else {
@@ -184,13 +184,13 @@ void CreateBuffer(uint32_t size, vk::Buffer* buffer, BufferType type) {
 }
 
 void BufferData(vk::Buffer* buffer, uint32_t offset, uint32_t size, const void* data) {
-  Zel::AssertMainThread(messages::bufferDataContext);
-  if (buffer == nullptr || buffer->IsNull()) FatalError(messages::bufferNeverCreated);
+  Zel::AssertMainThread(messages::vulkan::bufferDataContext);
+  if (buffer == nullptr || buffer->IsNull()) FatalError(messages::vulkan::bufferNeverCreated);
   vk::BufferRecord& record = *buffer->GetRecord();
   if (static_cast<uint64_t>(offset) + size > record.size)
-    FatalError(std::string(messages::bufferTooMuchData) + "\nOffset=" + std::to_string(offset) +
+    FatalError(std::string(messages::vulkan::bufferTooMuchData) + "\nOffset=" + std::to_string(offset) +
                "  size=" + std::to_string(size) + "  Buffer size=" + std::to_string(record.size));
-  if (size == 0) FatalError(messages::bufferDataSizeZero);
+  if (size == 0) FatalError(messages::vulkan::bufferDataSizeZero);
   bool mustFree = false;
   uint8_t* copy = frameScratch.Alloc(size, mustFree);
   std::memcpy(copy, data, size);
@@ -200,8 +200,8 @@ void BufferData(vk::Buffer* buffer, uint32_t offset, uint32_t size, const void* 
 }
 
 void FreeBuffer(vk::Buffer* buffer) {
-  Zel::AssertMainThread(messages::freeBufferContext);
-  if (buffer == nullptr || buffer->IsNull()) FatalError(messages::bufferAlreadyNull);
+  Zel::AssertMainThread(messages::vulkan::freeBufferContext);
+  if (buffer == nullptr || buffer->IsNull()) FatalError(messages::vulkan::bufferAlreadyNull);
   vk::BufferRecord& record = *buffer->GetRecord();
   Push(&record, {.kind = PendingBufferOp::Free});
   record.SetNull(true);
@@ -238,7 +238,7 @@ void Buffer::Reset() {
 void Buffer::ReleaseRecord(bool reportAfterShutdown) {
   if (record == nullptr || --record->referenceCount > 0) return;
   if (reportAfterShutdown && zel::vkContext.applicationClosed) {
-    zel::PrintError(zel::messages::bufferForgotten);
+    zel::PrintError(zel::messages::vulkan::bufferForgotten);
     return;
   }
   // Only a record nothing refers to any more goes at once: queued operations

@@ -2,7 +2,7 @@
 #include "Engine/vulkan/CommandBuffers.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -18,7 +18,7 @@ bool CreateCommandPools(Window* window) {
   for (VkCommandPool* pool : {&vkContext.renderPool, &vkContext.transferPool}) {
     if (vkCreateCommandPool(vkContext.device, &info, nullptr, pool) != VK_SUCCESS) {
       *pool = VK_NULL_HANDLE;
-      PrintError(vkmessages::commandPoolFailed);
+      PrintError(messages::vulkan::commandPoolFailed);
       return false;
     }
   }
@@ -42,7 +42,7 @@ bool CreateCommandBuffers() {
                            std::pair{vkContext.transferPool, &vkContext.transferCommandBuffer}}) {
     *out = AllocatePrimary(pool);
     if (!*out) {
-      PrintError(vkmessages::commandBufferFailed);
+      PrintError(messages::vulkan::commandBufferFailed);
       return false;
     }
   }
@@ -51,11 +51,11 @@ bool CreateCommandBuffers() {
 
 void BeginCommandBuffer(VkCommandBuffer commands) {
   VkCommandBufferBeginInfo info{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-  if (!commands || vkBeginCommandBuffer(commands, &info) != VK_SUCCESS) PrintError(vkmessages::beginFailed);
+  if (!commands || vkBeginCommandBuffer(commands, &info) != VK_SUCCESS) PrintError(messages::vulkan::beginFailed);
 }
 
 void EndCommandBuffer(VkCommandBuffer commands) {
-  if (!commands || vkEndCommandBuffer(commands) != VK_SUCCESS) PrintError(vkmessages::endFailed);
+  if (!commands || vkEndCommandBuffer(commands) != VK_SUCCESS) PrintError(messages::vulkan::endFailed);
 }
 
 VkCommandBuffer BeginOneShotCommands(bool fromRenderPool) {

@@ -5,7 +5,7 @@
 // API version) or outscored.
 #include "Engine/core/Log.h"
 #include "Engine/core/Config.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -96,7 +96,7 @@ bool PickPhysicalDevice(Window* window) {
   uint32_t count = 0;
   vkEnumeratePhysicalDevices(vkContext.instance, &count, nullptr);
   if (count == 0) {
-    PrintError(vkmessages::noDevices);
+    PrintError(messages::vulkan::noDevices);
     return false;
   }
   std::vector<VkPhysicalDevice> devices(count);
@@ -116,27 +116,27 @@ bool PickPhysicalDevice(Window* window) {
   }
   const GpuChoice choice = ChooseGpu(entries, useGpu);
   if (choice.forcedUnsuitable)
-    FatalError(vkmessages::forcedGpuPrefix + std::to_string(useGpu) + vkmessages::forcedGpuSuffix);
+    FatalError(messages::vulkan::forcedGpuPrefix + std::to_string(useGpu) + messages::vulkan::forcedGpuSuffix);
   if (choice.index < 0) {
     for (const auto& line : rejections) PrintError(line);
     return false;
   }
   vkContext.physicalDevice = entries[choice.index].device;
-  if (choice.forced) Print(vkmessages::usingGpu + std::to_string(choice.index) + ".");
+  if (choice.forced) Print(messages::vulkan::usingGpu + std::to_string(choice.index) + ".");
   return true;
 }
 
 namespace {
 template <typename Fn> void LoadDeviceFunction(Fn& out, const char* name) {
   out = reinterpret_cast<Fn>(vkGetDeviceProcAddr(vkContext.device, name));
-  if (!out) FatalError(std::string(vkmessages::entryPointFailed) + name);
+  if (!out) FatalError(std::string(messages::vulkan::entryPointFailed) + name);
 }
 } // namespace
 
 bool CreateLogicalDevice(Window* window) {
   const QueueFamilyIndices families = FindQueueFamilies(vkContext.physicalDevice, window);
   if (!families.IsComplete()) {
-    PrintError(vkmessages::deviceFailed);
+    PrintError(messages::vulkan::deviceFailed);
     return false;
   }
   VkPhysicalDeviceFeatures supported{};
@@ -170,17 +170,17 @@ bool CreateLogicalDevice(Window* window) {
   info.ppEnabledExtensionNames = deviceExtensions;
   if (vkCreateDevice(vkContext.physicalDevice, &info, nullptr, &vkContext.device) != VK_SUCCESS) {
     vkContext.device = VK_NULL_HANDLE;
-    PrintError(vkmessages::deviceFailed);
+    PrintError(messages::vulkan::deviceFailed);
     return false;
   }
   vkGetDeviceQueue(vkContext.device, *families.graphicsFamily, 0, &vkContext.graphicsQueue);
   if (!vkContext.graphicsQueue) {
-    PrintError(vkmessages::graphicsQueueFailed);
+    PrintError(messages::vulkan::graphicsQueueFailed);
     return false;
   }
   vkGetDeviceQueue(vkContext.device, *families.presentFamily, 0, &vkContext.presentQueue);
   if (!vkContext.presentQueue) {
-    PrintError(vkmessages::presentQueueFailed);
+    PrintError(messages::vulkan::presentQueueFailed);
     return false;
   }
   LoadDeviceFunction(vkContext.cmdSetDepthWriteEnable, "vkCmdSetDepthWriteEnableEXT");
@@ -201,7 +201,7 @@ void SetDescriptorPoolLimits(int maxSets, int descriptorsPerType) {
 }
 
 bool CreateDescriptorPool(uint32_t descriptorsPerType, uint32_t maxSets) {
-  PrintWarning(vkmessages::descriptorPoolWarning);
+  PrintWarning(messages::vulkan::descriptorPoolWarning);
   const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, descriptorsPerType},
                                         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, descriptorsPerType},
                                         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, descriptorsPerType}};
@@ -212,7 +212,7 @@ bool CreateDescriptorPool(uint32_t descriptorsPerType, uint32_t maxSets) {
   info.pPoolSizes = sizes;
   if (vkCreateDescriptorPool(vkContext.device, &info, nullptr, &vkContext.descriptorPool) != VK_SUCCESS) {
     vkContext.descriptorPool = VK_NULL_HANDLE;
-    PrintError(vkmessages::descriptorPoolFailed);
+    PrintError(messages::vulkan::descriptorPoolFailed);
     return false;
   }
   return true;

@@ -1,6 +1,9 @@
-// Graphics bring-up and shutdown: the start-up step Graphics_Init, the
+// Graphics bring-up and teardown: the start-up step Graphics_Init, the
 // per-window Vulkan init sequence, the eight window render passes, and
-// Graphics_Shutdown, which tears every module down in a fixed order.
+// Graphics_Shutdown, which destroys the window render passes, the command
+// buffers and pools, the descriptor pool, the debug messenger, the device and
+// the instance. The engine's shutdown (Engine/core/engine/EngineMain.cpp)
+// calls it once every module has released its GPU objects.
 #pragma once
 
 namespace zel {

@@ -2,8 +2,8 @@
 #include "Engine/vulkan/Image.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/vulkan/BufferMessages.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 namespace zel {
@@ -16,7 +16,7 @@ VkFormat FindSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTil
     if (tiling == VK_IMAGE_TILING_LINEAR && (props.linearTilingFeatures & features) == features) return format;
     if (tiling == VK_IMAGE_TILING_OPTIMAL && (props.optimalTilingFeatures & features) == features) return format;
   }
-  PrintError(vkmessages::noSupportedFormat);
+  PrintError(messages::vulkan::noSupportedFormat);
   return VK_FORMAT_UNDEFINED;
 }
 
@@ -43,7 +43,7 @@ GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, V
   info.samples = VK_SAMPLE_COUNT_1_BIT;
   if (pooled) info.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
   if (vkCreateImage(vkContext.device, &info, nullptr, image) != VK_SUCCESS) {
-    PrintError(vkmessages::imageFailed);
+    PrintError(messages::vulkan::imageFailed);
     *image = VK_NULL_HANDLE;
     return GpuAllocation::Empty(BufferType::Vertex);
   }
@@ -71,7 +71,7 @@ VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags a
   info.subresourceRange = {aspect, 0, mipLevels, 0, 1};
   VkImageView view = VK_NULL_HANDLE;
   if (vkCreateImageView(vkContext.device, &info, nullptr, &view) != VK_SUCCESS) {
-    PrintError(vkmessages::imageViewCreateFailed);
+    PrintError(messages::vulkan::imageViewCreateFailed);
     return VK_NULL_HANDLE;
   }
   return view;
@@ -119,12 +119,12 @@ void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBu
                            VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t mipLevels) {
   const LayoutAccess* source = Find(sources, oldLayout);
   if (source == nullptr) {
-    PrintError(messages::transitionSrcUnsupported);
+    PrintError(messages::vulkan::transitionSrcUnsupported);
     return;
   }
   const LayoutAccess* destination = Find(destinations, newLayout);
   if (destination == nullptr) {
-    PrintError(messages::transitionDstUnsupported);
+    PrintError(messages::vulkan::transitionDstUnsupported);
     return;
   }
   VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};

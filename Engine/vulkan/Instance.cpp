@@ -5,7 +5,7 @@
 // without it the messenger's entry points do not exist.
 #include "Engine/core/Log.h"
 #include "Engine/core/Config.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -40,7 +40,7 @@ bool CheckValidationLayerSupport(const std::vector<const char*>& layers) {
 VKAPI_ATTR VkBool32 VKAPI_CALL DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                              VkDebugUtilsMessageTypeFlagsEXT, const VkDebugUtilsMessengerCallbackDataEXT* data,
                                              void*) {
-  const std::string text = std::string(vkmessages::validationPrefix) + (data && data->pMessage ? data->pMessage : "");
+  const std::string text = std::string(messages::vulkan::validationPrefix) + (data && data->pMessage ? data->pMessage : "");
   if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)
     PrintError(text);
   else if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT)
@@ -90,24 +90,24 @@ bool CreateInstance() {
 
   std::vector<const char*> extensions = GetRequiredExtensions();
   const bool validation = Config::GetInt("vulkanValidationLayers", 0, 1, 0) == 1;
-  const std::vector<const char*> layers{vkmessages::validationLayer};
+  const std::vector<const char*> layers{messages::vulkan::validationLayer};
   VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
   info.pApplicationInfo = &app;
   if (validation) {
     if (InstanceHasExtension(VK_EXT_DEBUG_UTILS_EXTENSION_NAME)) extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
     if (!CheckValidationLayerSupport(layers)) {
-      PrintError(vkmessages::validationMissing);
+      PrintError(messages::vulkan::validationMissing);
     } else {
       info.enabledLayerCount = static_cast<uint32_t>(layers.size());
       info.ppEnabledLayerNames = layers.data();
-      Print(vkmessages::validationEnabled);
+      Print(messages::vulkan::validationEnabled);
     }
   }
   info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
   info.ppEnabledExtensionNames = extensions.data();
   if (vkCreateInstance(&info, nullptr, &vkContext.instance) != VK_SUCCESS) {
     vkContext.instance = VK_NULL_HANDLE;
-    PrintError(vkmessages::instanceFailed);
+    PrintError(messages::vulkan::instanceFailed);
     return false;
   }
 
@@ -122,7 +122,7 @@ bool CreateInstance() {
     messenger.pfnUserCallback = DebugCallback;
     if (CreateDebugUtilsMessenger(vkContext.instance, &messenger, nullptr, &vkContext.debugMessenger) != VK_SUCCESS) {
       vkContext.debugMessenger = VK_NULL_HANDLE;
-      PrintError(vkmessages::messengerFailed);
+      PrintError(messages::vulkan::messengerFailed);
     }
   }
   return true;
@@ -131,7 +131,7 @@ bool CreateInstance() {
 bool CreateSurface(Window* window) {
   if (glfwCreateWindowSurface(vkContext.instance, window->handle, nullptr, &window->surface) != VK_SUCCESS) {
     window->surface = VK_NULL_HANDLE;
-    PrintError(vkmessages::surfaceFailed);
+    PrintError(messages::vulkan::surfaceFailed);
     return false;
   }
   return true;

@@ -3,9 +3,9 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/Buffer.h"
-#include "Engine/vulkan/BufferMessages.h"
-#include "Engine/vulkan/MemoryDevice.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 
@@ -120,13 +120,13 @@ uint32_t FindMemoryType(uint32_t typeBits, VkMemoryPropertyFlags properties) {
     if ((typeBits & (1u << i)) && (memory.memoryTypes[i].propertyFlags & properties) == properties) return i;
   }
   // Nothing can go on without memory: a fatal error, so the crash log is written.
-  FatalError(vkmessages::noMemoryType);
+  FatalError(messages::vulkan::noMemoryType);
 }
 
 bool AllocateDeviceMemory(VkDevice, const VkMemoryAllocateInfo* info, const VkAllocationCallbacks*,
                           VkDeviceMemory* out) {
   if (!MemoryDevice().AllocateMemory(*info, out)) {
-    PrintError(vkmessages::allocateFailed);
+    PrintError(messages::vulkan::allocateFailed);
     *out = VK_NULL_HANDLE;
     return false;
   }
@@ -151,7 +151,7 @@ void AllocateBufferMemory(VkBuffer* buffer, VkDeviceMemory* out, VkMemoryPropert
   VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
   info.allocationSize = needs.size;
   info.memoryTypeIndex = FindMemoryType(needs.memoryTypeBits, properties);
-  if (!AllocateDeviceMemory(vkContext.device, &info, nullptr, out)) FatalError(messages::bufferMemoryFailed);
+  if (!AllocateDeviceMemory(vkContext.device, &info, nullptr, out)) FatalError(messages::vulkan::bufferMemoryFailed);
 }
 
 uint32_t ImagePoolBlockSize(uint32_t s) {
@@ -173,13 +173,13 @@ void GpuMemoryBlock::Initialise() {
     allocationInfo.allocationSize = size;
     allocationInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     if (!AllocateDeviceMemory(vkContext.device, &allocationInfo, nullptr, &memory))
-      FatalError(vkmessages::allocateFailed);
+      FatalError(messages::vulkan::allocateFailed);
     holdsMemory = true;
     return;
   }
   if (!MemoryDevice().CreateBuffer(size, BlockUsageOf(type), &buffer)) {
     // Without its buffer the block never takes memory, so nothing is placed in it.
-    PrintError(messages::poolFailed);
+    PrintError(messages::vulkan::poolFailed);
     buffer = VK_NULL_HANDLE;
     return;
   }
@@ -241,7 +241,7 @@ void GpuMemoryBlock::ReleaseMemory() {
 void GpuMemoryBlock::AcquireMemory() {
   if (type == BufferType::ImageMemory) {
     if (!AllocateDeviceMemory(vkContext.device, &allocationInfo, nullptr, &memory))
-      FatalError(vkmessages::allocateFailed);
+      FatalError(messages::vulkan::allocateFailed);
   } else {
     AllocateBufferMemory(&buffer, &memory, MemoryPropertiesOf(type));
   }
@@ -271,7 +271,7 @@ vk::Buffer& GpuAllocator::NullBuffer() {
 }
 
 GpuAllocation GpuAllocator::Allocate(uint32_t size, BufferType type, uint32_t group) {
-  if (static_cast<uint8_t>(type) > 8) FatalError(messages::unsupportedAllocationType);
+  if (static_cast<uint8_t>(type) > 8) FatalError(messages::vulkan::unsupportedAllocationType);
   PoolState& pools = Pools();
   if (type == BufferType::ImageMemory && group >= pools.imageGroups.size()) return GpuAllocation::Empty(type);
   std::vector<GpuMemoryBlock>& list =
@@ -285,7 +285,7 @@ GpuAllocation GpuAllocator::Allocate(uint32_t size, BufferType type, uint32_t gr
     }
   }
   if (size > largestRequest) {
-    PrintError(messages::allocationTooBig);
+    PrintError(messages::vulkan::allocationTooBig);
     return GpuAllocation::Empty(type);
   }
   uint64_t blockSize = list.front().size;

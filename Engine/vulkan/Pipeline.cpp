@@ -3,7 +3,7 @@
 #include "Engine/vulkan/Pipeline.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/vulkan/PipelineMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <memory>
@@ -32,7 +32,7 @@ const ShaderReflection::Buffer* FirstStorageBlock(const ShaderReflection& r) {
 
 void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& settings) {
   if (settings.base.compute && (settings.base.vertex || settings.base.fragment)) {
-    PrintError(pipeline_messages::computeAmbiguous);
+    PrintError(messages::vulkan::computeAmbiguous);
     return;
   }
   vertexModule = settings.base.vertex;
@@ -44,12 +44,12 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
   // Nothing null may reach Vulkan: a stage whose module failed leaves the
   // pipeline unbuilt (the registry still hands it out).
   if (!HasModule(vertexModule) || !HasModule(fragmentModule)) {
-    PrintError(std::string(pipeline_messages::stageMissing) + (HasModule(vertexModule) ? "fragment" : "vertex") + "'.");
+    PrintError(std::string(messages::vulkan::stageMissing) + (HasModule(vertexModule) ? "fragment" : "vertex") + "'.");
     return;
   }
   for (const ShaderModule* stage : {vertexModule, fragmentModule})
     if (const ShaderReflection::Buffer* storage = FirstStorageBlock(stage->reflection)) {
-      PrintError(pipeline_messages::storageRefused + storage->name + pipeline_messages::storageRefusedEnd);
+      PrintError(messages::vulkan::storageRefused + storage->name + messages::vulkan::storageRefusedEnd);
       return;
     }
 
@@ -143,7 +143,7 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
     info.bindingCount = static_cast<uint32_t>(records[slot].bindings.size());
     info.pBindings = records[slot].bindings.data();
     if (vkCreateDescriptorSetLayout(device, &info, nullptr, &setLayouts[slot]) != VK_SUCCESS) {
-      PrintError(pipeline_messages::setLayoutFailed);
+      PrintError(messages::vulkan::setLayoutFailed);
       setLayouts[slot] = VK_NULL_HANDLE;
       layoutsMade = false;
     }
@@ -153,7 +153,7 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
   if (!setNumbers.empty() && setNumbers.back() + 1u != setCount) {
     VkDescriptorSetLayoutCreateInfo empty{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     if (vkCreateDescriptorSetLayout(device, &empty, nullptr, &gapSetLayout) != VK_SUCCESS) {
-      PrintError(pipeline_messages::setLayoutFailed);
+      PrintError(messages::vulkan::setLayoutFailed);
       return;
     }
   }
@@ -168,7 +168,7 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
   layoutInfo.pPushConstantRanges = &pushRange;
   if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &layout) != VK_SUCCESS) {
     layout = VK_NULL_HANDLE;
-    FatalError(pipeline_messages::layoutFailed);
+    FatalError(messages::vulkan::layoutFailed);
   }
 
   VkPipelineShaderStageCreateInfo stages[2]{};
@@ -201,16 +201,16 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
       out = VK_NULL_HANDLE;
       vkDestroyPipelineLayout(device, layout, nullptr);
       layout = VK_NULL_HANDLE;
-      FatalError(pipeline_messages::pipelineFailed);
+      FatalError(messages::vulkan::pipelineFailed);
     }
   };
   createGraphicsPipeline(pipeline);
 
   if (settings.forwardLight.fragment) {
     const ShaderModule* lightVertex = settings.forwardLight.vertex ? settings.forwardLight.vertex : settings.base.vertex;
-    if (!HasModule(lightVertex)) FatalError(pipeline_messages::noVertexShader);
+    if (!HasModule(lightVertex)) FatalError(messages::vulkan::noVertexShader);
     if (!HasModule(settings.forwardLight.fragment)) {
-      PrintError(std::string(pipeline_messages::stageMissing) + "frag_fwd_light'.");
+      PrintError(std::string(messages::vulkan::stageMissing) + "frag_fwd_light'.");
       return;
     }
     stages[0].module = lightVertex->module;
@@ -227,7 +227,7 @@ void Pipeline::AllocateDescriptorSets() {
   info.descriptorSetCount = setCount;
   info.pSetLayouts = setLayouts.data();
   if (vkAllocateDescriptorSets(vkContext.device, &info, descriptorSets.data()) != VK_SUCCESS) {
-    PrintError(pipeline_messages::setsFailed);
+    PrintError(messages::vulkan::setsFailed);
     descriptorSets.assign(setCount, VK_NULL_HANDLE);
   }
 }

@@ -4,7 +4,7 @@
 #include "Engine/core/Log.h"
 #include "Engine/render/VertexStructure.h"
 #include "Engine/vulkan/Pipeline.h"
-#include "Engine/vulkan/PipelineMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 
 #include <algorithm>
 
@@ -156,7 +156,7 @@ std::vector<VkVertexInputAttributeDescription> MakeVertexInput(uint32_t* stride,
   uint32_t offset = 0;
   for (size_t i = 0; i < structure->attributes.size(); ++i) {
     const uint8_t id = structure->attributes[i];
-    if (id == _null) PrintError(pipeline_messages::nullAttribute);
+    if (id == _null) PrintError(messages::vulkan::nullAttribute);
     const VkFormat format = AttributeFormat(id);
     if (format == VK_FORMAT_UNDEFINED) continue; // no bytes and nothing Vulkan could accept
     attributes.push_back({static_cast<uint32_t>(i), 0, format, offset});

@@ -3,7 +3,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/render/VertexStructure.h"
-#include "Engine/vulkan/PipelineMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 namespace zel {
@@ -40,7 +40,7 @@ std::string SuggestPipelineName(const std::string& name) {
 
 bool IsPipelineNameFree(const std::string& name) {
   if (!pipelineTable.contains(name)) return true;
-  PrintError(pipeline_messages::nameTaken + name + pipeline_messages::nameTakenMiddle + SuggestPipelineName(name) +
+  PrintError(messages::vulkan::nameTaken + name + messages::vulkan::nameTakenMiddle + SuggestPipelineName(name) +
              "'.");
   return false;
 }
@@ -53,7 +53,7 @@ bool ResolveShaderStage(const std::string& shaderFolder, const std::string& stag
     return true;
   }
   if (!optional)
-    PrintError(pipeline_messages::shaderBroken + shaderFolder + pipeline_messages::shaderBrokenMiddle + pipelineName +
+    PrintError(messages::vulkan::shaderBroken + shaderFolder + messages::vulkan::shaderBrokenMiddle + pipelineName +
                "'.");
   return false;
 }
@@ -63,7 +63,7 @@ Pipeline* AddPipeline(const std::string& shaderFolder, const std::string& name, 
   PipelineSettings resolved = settings ? *settings : PipelineSettings{};
   if (!ResolveShaderStage(shaderFolder, "vert", name, resolved.base.vertex, false) ||
       !ResolveShaderStage(shaderFolder, "frag", name, resolved.base.fragment, false))
-    return GetPipeline(pipeline_messages::missingShaderName);
+    return GetPipeline(messages::vulkan::missingShaderName);
   ResolveShaderStage(shaderFolder, "frag_fwd_light", name, resolved.forwardLight.fragment, true);
 
   std::unique_ptr<Pipeline> pipeline(CreatePipeline(vkContext.windowRenderPasses[0], resolved));
@@ -77,7 +77,7 @@ Pipeline* AddPipeline(const std::string& shaderFolder, const std::string& name, 
 Pipeline* GetPipeline(const std::string& name) {
   auto it = pipelineTable.find(name);
   if (it == pipelineTable.end()) {
-    PrintError(pipeline_messages::notFound + name + "'.");
+    PrintError(messages::vulkan::notFound + name + "'.");
     return nullptr;
   }
   return it->second.pipeline.get();
@@ -128,7 +128,7 @@ void CreateDefaultPipelines() {
   blendAndDepth(true, false, false);
   s.vertexStructure = &text;
   AddPipeline(".engine/font", "font", &s);
-  AddPipeline(pipeline_messages::missingShaderName, pipeline_messages::missingShaderName, nullptr);
+  AddPipeline(messages::vulkan::missingShaderName, messages::vulkan::missingShaderName, nullptr);
   s.vertexStructure = nullptr;
   blendAndDepth(false, true, true);
   AddPipeline(".engine/instanced", "instanced color", &s);

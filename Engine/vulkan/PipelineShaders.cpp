@@ -23,7 +23,7 @@ VkShaderModule CreateShaderModule(const std::vector<uint32_t>& words) {
   info.pCode = words.data();
   VkShaderModule module = VK_NULL_HANDLE;
   if (words.empty() || vkCreateShaderModule(vkContext.device, &info, nullptr, &module) != VK_SUCCESS) {
-    PrintError(shader_messages::moduleFailed);
+    PrintError(messages::shader::moduleFailed);
     return VK_NULL_HANDLE;
   }
   return module;

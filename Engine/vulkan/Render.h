@@ -13,9 +13,9 @@
 // that is waited on; then the texture's entries swap and its users' sets are
 // re-pointed, so materials sample this frame's image in the window cameras.
 //
-// Known limits: main thread only. The debug drawings join with the debug module. The depth pre-pass (render mode
-// 1) renders as mode 0. A camera whose blit pass 0 has no descriptor sets (an
-// unsuitable material) renders straight to its window.
+// Known limits: main thread only. No debug drawing is recorded. The depth
+// pre-pass (render mode 1) renders as mode 0. A camera whose blit pass 0 has
+// no descriptor sets (an unsuitable material) renders straight to its window.
 #pragma once
 
 #include "Engine/vulkan/RenderLists.h"

@@ -18,12 +18,12 @@
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/DeferredDestruction.h"
-#include "Engine/vulkan/Lighting.h"
+#include "Engine/vulkan/detail/Lighting.h"
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/Render.h"
-#include "Engine/vulkan/RenderMessages.h"
-#include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/vulkan/detail/RenderPass.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -525,7 +525,7 @@ void RenderTextureCameras(Window* w0) {
     submit.pCommandBuffers = &cmd;
     vkResetFences(vkContext.device, 1, &w0->inFlightFence);
     const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
-    if (result != VK_SUCCESS) FatalError(render_messages::submitFailed + std::to_string(static_cast<int>(result)));
+    if (result != VK_SUCCESS) FatalError(messages::vulkan::submitFailed + std::to_string(static_cast<int>(result)));
     vkWaitForFences(vkContext.device, 1, &w0->inFlightFence, VK_TRUE, UINT64_MAX);
     renderTextureSubmissions += 1;
     texture->NextFrame();
@@ -540,7 +540,7 @@ void Render() {
   RenderTextureCameras(w0);
   if (cameraLists.windowCameras.empty()) {
     if (!w0->noCameraWarned) {
-      PrintError(render_messages::noCameraStart + std::to_string(w0->windowId) + render_messages::noCameraEnd);
+      PrintError(messages::vulkan::noCameraStart + std::to_string(w0->windowId) + messages::vulkan::noCameraEnd);
       w0->noCameraWarned = true;
     }
     return;
@@ -573,9 +573,9 @@ void Render() {
       const VkResult result = vkAcquireNextImageKHR(vkContext.device, w->swapchain, UINT64_MAX,
                                                     w->imageAvailable[semaphore], VK_NULL_HANDLE, &w->imageIndex);
       if (result == VK_SUBOPTIMAL_KHR) {
-        PrintWarning(render_messages::suboptimal);
+        PrintWarning(messages::vulkan::suboptimal);
       } else if (result != VK_SUCCESS) {
-        PrintWarning(render_messages::acquireFailed);
+        PrintWarning(messages::vulkan::acquireFailed);
         stop = true;
         // The failing window is rebuilt, not the main one.
         const SwapchainRebuildRequest request{0, w == vkContext.mainWindow ? 0 : w->windowId};
@@ -622,7 +622,7 @@ void Render() {
     submit.pSignalSemaphores = signals.data();
     vkResetFences(vkContext.device, 1, &w0->inFlightFence);
     const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
-    if (result != VK_SUCCESS) FatalError(render_messages::submitFailed + std::to_string(static_cast<int>(result)));
+    if (result != VK_SUCCESS) FatalError(messages::vulkan::submitFailed + std::to_string(static_cast<int>(result)));
   } else if (!waits.empty()) {
     // Nothing was submitted: the staging signal taken above still has to be consumed.
     VkCommandBuffer oneShot = BeginOneShotCommands(false);

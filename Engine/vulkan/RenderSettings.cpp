@@ -3,7 +3,7 @@
 #include "Engine/vulkan/RenderSettings.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -15,7 +15,7 @@ namespace Graphics {
 void SetVSync(bool enabled) {
   vkContext.vsync = enabled;
   QueueSwapchainRebuild(enabled ? VK_PRESENT_MODE_FIFO_KHR : VK_PRESENT_MODE_IMMEDIATE_KHR);
-  Print(enabled ? vkmessages::vsyncOn : vkmessages::vsyncOff);
+  Print(enabled ? messages::vulkan::vsyncOn : messages::vulkan::vsyncOff);
 }
 
 void SetFaceCullOverride(int32_t cullMode) {
@@ -24,7 +24,7 @@ void SetFaceCullOverride(int32_t cullMode) {
 }
 
 void SetFullscreen(bool fullscreen, int32_t) {
-  if (fullscreen) PrintError(vkmessages::fullscreenDisabled);
+  if (fullscreen) PrintError(messages::vulkan::fullscreenDisabled);
 }
 
 void QueueSwapchainRebuild(int32_t presentMode) {
@@ -52,7 +52,7 @@ void ProcessSwapchainRebuilds() {
       window->RebuildSwapchain();
       remove[i] = true;
     } else if (request.kind == 1) {
-      PrintError(vkmessages::fullscreenDisabled);
+      PrintError(messages::vulkan::fullscreenDisabled);
     } else {
       remove[i] = true;
     }
@@ -75,7 +75,7 @@ std::string PresentModeName(int32_t mode) {
 
 void Window::RebuildSwapchain() {
   if (size.x == 0.0f || size.y == 0.0f) {
-    Print(vkmessages::zeroDimension);
+    Print(messages::vulkan::zeroDimension);
     return;
   }
   const bool sizeChanged = static_cast<float>(extent.width) != size.x || static_cast<float>(extent.height) != size.y;
@@ -88,7 +88,7 @@ void Window::RebuildSwapchain() {
   if (sizeChanged) VulkanInit::CreateDepthBuffer(this);
   VulkanInit::CreateFramebuffers(this, &vkContext.windowRenderPasses[0]);
   swapchainSize = size;
-  Print(vkmessages::rebuiltSwapchain + std::to_string(windowId) + " : " + std::to_string(static_cast<int>(swapchainSize.x)) +
+  Print(messages::vulkan::rebuiltSwapchain + std::to_string(windowId) + " : " + std::to_string(static_cast<int>(swapchainSize.x)) +
         " x " + std::to_string(static_cast<int>(swapchainSize.y)) + " : " +
         Graphics::PresentModeName(vkContext.currentPresentMode));
 }

@@ -2,10 +2,10 @@
 #include "Engine/vulkan/Staging.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/vulkan/BufferMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/Image.h"
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ void UploadTexture(TextureUpload& upload) {
     vkDeviceWaitIdle(device);
     MemoryDevice().WriteMemory(s.memory, upload.data.get() + upload.uploadedBytes, chunk);
     MemoryDevice().BeginTransfer();
-    if (s.textureFill + chunk > s.textureSize) FatalError(messages::textureTooBig);
+    if (s.textureFill + chunk > s.textureSize) FatalError(messages::vulkan::textureTooBig);
     const VkBufferCopy region{0, s.textureFill, chunk};
     vkCmdCopyBuffer(commands, s.buffer, s.textureBuffer, 1, &region);
     MemoryDevice().EndTransfer();
@@ -148,7 +148,7 @@ void ShutdownStaging() {
 }
 
 void StageBufferWrite(const PendingBufferOp& op) {
-  if (!IsBufferKind(op.record->allocation.type)) FatalError(messages::improperStagingType);
+  if (!IsBufferKind(op.record->allocation.type)) FatalError(messages::vulkan::improperStagingType);
   StagingState& s = State();
   if (s.size == 0) return; // no staging buffer: nothing reaches the GPU
   uint64_t remaining = op.size;

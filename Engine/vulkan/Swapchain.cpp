@@ -5,7 +5,7 @@
 // window's real image count, which may differ between windows.
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/Image.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -55,7 +55,7 @@ VkPresentModeKHR ChoosePresentMode(const std::vector<VkPresentModeKHR>& modes, b
     if (!secondary) vkContext.currentPresentMode = requestedMode;
     return wanted;
   }
-  PrintError(vkmessages::presentModeUnsupported);
+  PrintError(messages::vulkan::presentModeUnsupported);
   if (!secondary) vkContext.currentPresentMode = VK_PRESENT_MODE_FIFO_KHR;
   return VK_PRESENT_MODE_FIFO_KHR;
 }
@@ -105,7 +105,7 @@ bool CreateSwapchain(Window* window, bool secondary, VkSwapchainKHR oldSwapchain
   info.oldSwapchain = oldSwapchain;
   VkSwapchainKHR created = VK_NULL_HANDLE;
   if (vkCreateSwapchainKHR(vkContext.device, &info, nullptr, &created) != VK_SUCCESS) {
-    PrintError(vkmessages::swapchainFailed);
+    PrintError(messages::vulkan::swapchainFailed);
     return false;
   }
   vkDeviceWaitIdle(vkContext.device);
@@ -156,7 +156,7 @@ bool CreateImageViews(Window* window) {
     info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
     if (vkCreateImageView(vkContext.device, &info, nullptr, &window->imageViews[i]) != VK_SUCCESS) {
       window->imageViews[i] = VK_NULL_HANDLE;
-      PrintError(vkmessages::imageViewFailed);
+      PrintError(messages::vulkan::imageViewFailed);
       return false;
     }
   }
@@ -200,7 +200,7 @@ bool CreateFramebuffers(Window* window, const VkRenderPass* renderPass) {
     info.layers = 1;
     if (vkCreateFramebuffer(vkContext.device, &info, nullptr, &window->framebuffers[i]) != VK_SUCCESS) {
       window->framebuffers[i] = VK_NULL_HANDLE;
-      PrintError(vkmessages::framebufferFailed);
+      PrintError(messages::vulkan::framebufferFailed);
       return false;
     }
   }
@@ -227,7 +227,7 @@ bool CreateSyncObjects(Window* window, bool firstWindow) {
     ok = vkCreateFence(vkContext.device, &fence, nullptr, &vkContext.transferFence) == VK_SUCCESS && ok;
     ok = vkCreateSemaphore(vkContext.device, &semaphore, nullptr, &vkContext.transferSemaphore) == VK_SUCCESS && ok;
   }
-  if (!ok) PrintError(vkmessages::syncFailed);
+  if (!ok) PrintError(messages::vulkan::syncFailed);
   return ok;
 }
 

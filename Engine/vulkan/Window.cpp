@@ -7,8 +7,8 @@
 #include "Engine/core/Time.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/Graphics.h"
-#include "Engine/vulkan/Messages.h"
-#include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/vulkan/detail/RenderPass.h"
 #include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -40,12 +40,12 @@ int Window::Create(const std::string& title, int width, int height, bool fullscr
   glfwWindowHint(GLFW_DECORATED, Config::GetInt("windowDecorations", 0, 1, 1) ? GLFW_TRUE : GLFW_FALSE);
   int monitorCount = 0;
   glfwGetMonitors(&monitorCount);
-  if (monitorCount == 0) FatalError(vkmessages::noMonitors);
-  if (fullscreen) PrintError(vkmessages::fullscreenDisabled);
+  if (monitorCount == 0) FatalError(messages::vulkan::noMonitors);
+  if (fullscreen) PrintError(messages::vulkan::fullscreenDisabled);
 
   GLFWwindow* handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
   if (!handle) {
-    PrintError(vkmessages::windowCreateFailed);
+    PrintError(messages::vulkan::windowCreateFailed);
     return -1;
   }
   glfwPollEvents();
@@ -75,7 +75,7 @@ int Window::Create(const std::string& title, int width, int height, bool fullscr
 
   const bool wasUp = vkContext.vulkanUp;
   if (!wasUp) vkContext.mainWindow = window;
-  if (!VulkanInit::InitWindow(window, wasUp)) FatalError(vkmessages::initFailed);
+  if (!VulkanInit::InitWindow(window, wasUp)) FatalError(messages::vulkan::initFailed);
   if (!wasUp) {
     GpuAllocator::Init();
     InitUniformSlotPools();

@@ -3,7 +3,6 @@
 #include "RwTestSupport.h"
 
 #include "rwfiles/GateLocks.h"
-#include "rwfiles/Messages.h"
 
 namespace nuv {
 namespace {
@@ -33,7 +32,7 @@ TEST_F(GateLockFixture, ReadsEntries) {
   EXPECT_FALSE(locks[0].merged);
   EXPECT_EQ(locks[1].rest, "Y");
   EXPECT_EQ(locks[2].karmaA, 1);
-  EXPECT_EQ(out.Text(), messages::gateKarmaParse);
+  EXPECT_EQ(out.Text(), "[ Failed to parse gate lock karma requirement to int. defaulting to 1 ]\n");
   EXPECT_EQ(locks[3].karmaA, 0);
   EXPECT_EQ(locks[3].karmaB, 0);
   EXPECT_EQ(locks[4].name, "GATE_E_F");
@@ -48,7 +47,7 @@ TEST(FlipGateName, SwapsTheRegions) {
   for (auto [in, out] : cases) EXPECT_EQ(FlipGateName(in), out);
   test::StdoutCapture capture;
   EXPECT_EQ(FlipGateName("GATE_X"), "GATE_X");
-  EXPECT_EQ(capture.Text(), std::string(messages::gateFlipFailed) + "GATE_X']\n");
+  EXPECT_EQ(capture.Text(), std::string("[ Failed to flip gate name for 'GATE_X']\n"));
 }
 
 TEST_F(GateLockFixture, MergesUnderFlippedNamesUnlessBlacklisted) {
@@ -63,7 +62,7 @@ TEST_F(GateLockFixture, MergesUnderFlippedNamesUnlessBlacklisted) {
   {
     test::StdoutCapture out;
     EXPECT_TRUE(IsFlipBlacklisted("gate_ss_uw", true));
-    EXPECT_EQ(out.Text(), std::string("[ gate_ss_uw") + messages::gateBlacklisted);
+    EXPECT_EQ(out.Text(), std::string("[ gate_ss_uw is blacklisted from having its gate name flipped.  required karma symbol on map will be inverted, visual only ]\n"));
   }
   ASSERT_EQ(locks.locks.size(), 5u);
   EXPECT_EQ(locks.locks[0].name, "GATE_DS_SU"); // matched under the flipped name, fields taken over

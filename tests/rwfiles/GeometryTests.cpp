@@ -3,7 +3,6 @@
 #include "RwTestSupport.h"
 
 #include "rwfiles/Instance.h"
-#include "rwfiles/Messages.h"
 #include "rwfiles/Room.h"
 #include "rwfiles/detail/Scan.h"
 
@@ -43,10 +42,10 @@ TEST(RoomGeometry, SizeAndWaterLine) {
       {"48*35", 48, 35, -1, false, ""},
       {"48|10", 48, 48, 10, false, ""}, // no '*': both numbers from the whole piece
       {"3*2|-1|1", 3, 2, -1, true, ""},
-      {"3*2|x|y", 3, 2, 0, false, messages::waterLevelParse},
-      {"3*2|x|y", 3, 2, 0, false, messages::waterInFrontParse},
-      {"3*2|  |1", 3, 2, -1, true, messages::waterLevelParse}, // blanks leave the level alone
-      {"3*h", 3, 0, -1, false, messages::heightParse},
+      {"3*2|x|y", 3, 2, 0, false, "failed to parse Water Height\n"},
+      {"3*2|x|y", 3, 2, 0, false, "failed to parse WaterRenderInFront\n"},
+      {"3*2|  |1", 3, 2, -1, true, "failed to parse Water Height\n"}, // blanks leave the level alone
+      {"3*h", 3, 0, -1, false, "failed to parse Height\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -69,7 +68,7 @@ TEST(RoomGeometry, UnreadableWidthTakesFirstLineWithoutBars) {
   Room room;
   test::StdoutCapture out;
   EXPECT_TRUE(room.ParseGeometry(RoomText("w*3", "1|1|1")));
-  EXPECT_NE(out.Text().find(messages::widthParse), std::string::npos);
+  EXPECT_NE(out.Text().find("failed to parse Width\n"), std::string::npos);
   EXPECT_EQ(room.geometry.tileCount, 0);
   EXPECT_EQ(room.geometry.headerLines.size(), 4u); // "Border: Solid" was taken as the tile line
 }
@@ -108,7 +107,7 @@ TEST(RoomGeometry, TilePiecesAndFlags) {
   test::StdoutCapture out;
   // Column-major 2 x 3 grid; the piece after the sixth bar is ignored.
   ASSERT_TRUE(room.ParseGeometry(RoomText("2*3", "1,2|0||257|3,5,12|a,4|9")));
-  EXPECT_NE(out.Text().find(std::string(messages::tileParse) + "5)\n"), std::string::npos);
+  EXPECT_NE(out.Text().find(std::string("Failed to parse tile (5)\n")), std::string::npos);
   const RoomGeometry& g = room.geometry;
   ASSERT_EQ(g.tileCount, 6);
   const std::vector<std::vector<int>> values = {{1, 2}, {0}, {}, {1}, {3, 5, 12}, {0, 4}};
@@ -156,7 +155,7 @@ TEST(Tile, PushAndGetThrowStandardExceptions) {
     tile.Get(0);
     FAIL() << "no exception";
   } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), messages::tileValueRange);
+    EXPECT_STREQ(e.what(), "value out of range");
   }
 }
 
@@ -166,14 +165,14 @@ TEST(RoomGeometry, MalformedFilesFailTheLoad) {
     std::string text;
     std::string report;
   };
-  const std::string missing = std::string(messages::tileDataMissing) + "bad)\n";
+  const std::string missing = std::string("Failed to find tile data for (bad)\n");
   const Case cases[] = {
       {"no tile line", RoomText("2*2", "1|1|1|"), missing},
       {"four lines", "room\n2*2\n1*1\n0,0\n", missing},
       {"empty", "", missing},
       {"line 1 without pieces", RoomText("||", "1|"), missing},
       {"six values on a tile", RoomText("2*1", "1|1,1,1,1,1,1|"),
-       std::string(messages::tileParse) + "1): " + messages::tooManyTileValues + "\n"},
+       std::string("Failed to parse tile (1): ") + "too many values on tile\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +227,7 @@ TEST(RoomGeometry, LoadsFromTheGameFoldersIgnoringCase) {
   test::StdoutCapture out;
   EXPECT_FALSE(room.LoadGeometry(instance));
   EXPECT_FALSE(room.geometry.loaded);
-  EXPECT_NE(out.Text().find(messages::notFound), std::string::npos);
+  EXPECT_NE(out.Text().find(" not found. ]\n"), std::string::npos);
 }
 
 TEST(RoomGeometry, WritesBackEveryLineVerbatim) {

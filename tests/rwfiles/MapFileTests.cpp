@@ -2,7 +2,6 @@
 #include "RwTestSupport.h"
 
 #include "rwfiles/MapFile.h"
-#include "rwfiles/Messages.h"
 
 namespace nuv {
 namespace {
@@ -48,9 +47,9 @@ TEST(MapFile, UnreadableLines) {
     std::string report;
   };
   const Case cases[] = {
-      {"A: 1><2\nno colon here\nB: 1><2\n", false, messages::mapRoomEntry},
+      {"A: 1><2\nno colon here\nB: 1><2\n", false, "[ Failed to parse room entry in map_<region>.txt ]\n"},
       {"A: x><2><3><4><5><S\n", true, "[ Failed to parse map data {  x } to float, room line kept as it was ]\n"},
-      {"Connection: A,B,1,q,3,4,5,6,7\n", true, messages::mapIntParse},
+      {"Connection: A,B,1,q,3,4,5,6,7\n", true, "[ Failed to parse map data to int, defaulting to 0 ]\n"},
       {"Connection:\n", true, ""},
   };
   for (const Case& c : cases) {
@@ -76,7 +75,7 @@ TEST(MapFile, MirrorsWithTheRoomsWidths) {
   {
     test::StdoutCapture out;
     map.Mirror();
-    EXPECT_EQ(out.Text(), messages::mapNotLoaded);
+    EXPECT_EQ(out.Text(), "[ Could not mirror map data.  map data is marked as invalid ]\n");
   }
   map.Read(dir.Path() / "map.txt");
   map.ReadDimensions(dir.Path() / "dims.txt", 1000, 500);
@@ -95,7 +94,7 @@ TEST(MapFile, MirrorsWithTheRoomsWidths) {
   EXPECT_EQ(map.connections[1].directionA, 1);
   EXPECT_EQ(map.connections[1].directionB, 7); // outside the table: left alone
   EXPECT_EQ(map.dimensions[0].position.x, 1000 - (100 + 60));
-  EXPECT_EQ(out.Text(), messages::mapRoomNotFound);
+  EXPECT_EQ(out.Text(), "[ A room was not found.  Proud owner of 'most helpful error message' award. ]\n");
 
   map.WriteDimensions(dir.Path() / "dims_out.txt");
   EXPECT_EQ(test::ReadText(dir.Path() / "dims_out.txt"), "A: 840,40,60,35\n");

@@ -2,7 +2,6 @@
 // views with their mirroring.
 #include "RwTestSupport.h"
 
-#include "rwfiles/Messages.h"
 #include "rwfiles/PlacedObject.h"
 
 namespace nuv {
@@ -75,7 +74,7 @@ TEST(PlacedObjects, UnreadablePositionIsZeroWithItsFieldNumber) {
     SCOPED_TRACE(c.line);
     test::StdoutCapture out;
     std::vector<PlacedObject> objects = Read(c.kind, c.line);
-    EXPECT_EQ(out.Text(), std::string(messages::placedObjectParse) + c.field + ")]\n");
+    EXPECT_EQ(out.Text(), std::string("[ Failed to parse PlacedObject Attribute (") + c.field + ")]\n");
     ASSERT_EQ(objects.size(), 1u);
   }
 }
@@ -106,7 +105,7 @@ TEST(Triggers, PanPositionAndWriteBack) {
   }
   test::StdoutCapture out;
   std::vector<PlacedObject> bad = Read(SectionKind::Triggers, "Triggers: A<tB>pos<tA>x<tB>200<tA>r, ");
-  EXPECT_EQ(out.Text(), messages::triggerParse);
+  EXPECT_EQ(out.Text(), "[ Failed to parse trigger panPos to float. defaulting to 0]\n");
   EXPECT_EQ(bad[0].x, 0);
 }
 
@@ -139,7 +138,7 @@ TEST(TypedViews, FreeformRect) {
 
   test::StdoutCapture out;
   FreeformRect bad(Object("SpotLight", 0, 0, "a~2"));
-  EXPECT_EQ(out.Text(), messages::freeformParse);
+  EXPECT_EQ(out.Text(), "[ Failed to parse freeformRect position to float, defaulting to 0 ]\n");
   EXPECT_EQ(bad.handles[0].y, 2);
 }
 

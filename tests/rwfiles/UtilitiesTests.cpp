@@ -4,7 +4,6 @@
 #include "Engine/assets/image/Image.h"
 #include "rwfiles/Images.h"
 #include "rwfiles/Instance.h"
-#include "rwfiles/Messages.h"
 #include "rwfiles/Room.h"
 #include "rwfiles/Utilities.h"
 
@@ -52,12 +51,12 @@ TEST(FileExists, ReportsMissingFilesAndFoldersUnlessQuiet) {
   {
     test::StdoutCapture out;
     EXPECT_FALSE(FileExists(dir.Path() / "gone\".txt", false));
-    EXPECT_EQ(out.Text(), "[ \"" + (dir.Path() / "gone\\\".txt").string() + "\"" + messages::notFound);
+    EXPECT_EQ(out.Text(), "[ \"" + (dir.Path() / "gone\\\".txt").string() + "\" not found. ]\n");
   }
   {
     test::StdoutCapture out;
     EXPECT_FALSE(FileExists(dir.Path(), false));
-    EXPECT_EQ(out.Text(), "[ \"" + dir.Path().string() + "\"" + messages::notAFile);
+    EXPECT_EQ(out.Text(), "[ \"" + dir.Path().string() + "\" is not a file. May be a directory ]\n");
   }
   test::StdoutCapture out;
   EXPECT_FALSE(FileExists(dir.Path() / "gone.txt", true));
@@ -86,9 +85,9 @@ TEST(Instance, EmptyFoldersThrowStandardExceptions) {
     }
     return "no exception";
   };
-  EXPECT_EQ(message("", ""), messages::emptyInput);
-  EXPECT_EQ(message("", "out"), messages::emptyInput);
-  EXPECT_EQ(message("in", ""), messages::emptyOutput);
+  EXPECT_EQ(message("", ""), "input had length 0.");
+  EXPECT_EQ(message("", "out"), "input had length 0.");
+  EXPECT_EQ(message("in", ""), "output had length 0.");
 }
 
 TEST(Instance, NameListsCompareExactly) {

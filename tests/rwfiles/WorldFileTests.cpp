@@ -1,7 +1,6 @@
 // World files: rooms, spawn and lineage lines, and unchanged round trips.
 #include "RwTestSupport.h"
 
-#include "rwfiles/Messages.h"
 #include "rwfiles/WorldFile.h"
 
 #include <algorithm>
@@ -99,17 +98,17 @@ TEST(WorldFile, FailuresAndUnreadableDens) {
   {
     test::StdoutCapture out;
     world.Read(dir.Path() / "world_xx.txt");
-    EXPECT_NE(out.Text().find(messages::worldMissing), std::string::npos);
+    EXPECT_NE(out.Text().find("FAILED TO FIND WORLD FILE\n"), std::string::npos);
     EXPECT_FALSE(world.loaded);
     world.Write(dir.Path() / "out.txt");
-    EXPECT_NE(out.Text().find(messages::worldNotLoaded), std::string::npos);
+    EXPECT_NE(out.Text().find("FAILED TO WRITE WORLD FILE\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.Path() / "out.txt"));
   }
   test::WriteText(dir.Path() / "w.txt", "ROOMS\nEND ROOMS\nCREATURES\nA : x-Fly\nLINEAGE : A : y : Fly\nEND CREATURES\n");
   test::StdoutCapture out;
   world.Read(dir.Path() / "w.txt");
-  EXPECT_NE(out.Text().find(messages::spawnDenParse), std::string::npos);
-  EXPECT_NE(out.Text().find(messages::lineageDenParse), std::string::npos);
+  EXPECT_NE(out.Text().find("[ Failed to parse non-lineage den index. defaulting to 0 ]\n"), std::string::npos);
+  EXPECT_NE(out.Text().find("[ Failed to parse LINEAGE den index to integer.  defaulting to 0 ]\n"), std::string::npos);
   EXPECT_EQ(world.spawnLines[0].entries[0].den, 0);
   EXPECT_EQ(world.lineageLines[0].den, 0);
 }

@@ -15,7 +15,7 @@
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/DeferredDestruction.h"
 #include "Engine/vulkan/Memory.h"
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/LogCapture.h"

@@ -2,7 +2,7 @@
 // conversions; zel::PixelBuffer lives in PixelBuffer.cpp.
 #include "Engine/assets/image/Image.h"
 
-#include "Engine/assets/image/Messages.h"
+#include "Engine/assets/image/detail/Messages.h"
 #include "Engine/core/Log.h"
 
 #include <cmath>
@@ -18,7 +18,7 @@ Image::Image(uint32_t w, uint32_t h, uint8_t ch, uint8_t stride, bool clear)
 
 namespace {
 const PixelBuffer& NotNull(const std::unique_ptr<PixelBuffer>& buffer) {
-  if (!buffer) FatalError(messages::imageFromNullBuffer);
+  if (!buffer) FatalError(messages::image::imageFromNullBuffer);
   return *buffer;
 }
 } // namespace
@@ -44,7 +44,7 @@ Image::~Image() {
 }
 
 bool Image::UsesAlpha() {
-  PrintError(messages::usesAlphaDisabled);
+  PrintError(messages::image::usesAlphaDisabled);
   return true;
 }
 
@@ -61,7 +61,7 @@ std::unique_ptr<Image> Image::As3Channel() {
     }
     return result;
   }
-  PrintError(channels == 4 ? messages::as3ChannelStride : messages::as3ChannelChannels);
+  PrintError(channels == 4 ? messages::image::as3ChannelStride : messages::image::as3ChannelChannels);
   return std::make_unique<Image>(width, height, 3, 1, true);
 }
 

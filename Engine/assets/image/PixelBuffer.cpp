@@ -3,7 +3,7 @@
 // links this file and the codec alone).
 #include "Engine/assets/image/Image.h"
 
-#include "Engine/assets/image/Messages.h"
+#include "Engine/assets/image/detail/Messages.h"
 #include "Engine/core/Log.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ PixelBuffer::PixelBuffer(int32_t w, int32_t h, bool alpha, uint8_t* bytes)
   if (w < 0 || h < 0 || bytesNeeded > UINT32_MAX) {
     delete[] bytes;
     data = nullptr;
-    FatalError(messages::pixelBufferTooLarge);
+    FatalError(messages::image::pixelBufferTooLarge);
   }
   size = uint32_t(bytesNeeded);
   if (!data) data = new uint8_t[size];
@@ -31,7 +31,7 @@ PixelBuffer::~PixelBuffer() {
 }
 
 uint32_t PixelBuffer::PixelOffset(int32_t x, int32_t y) const {
-  if (x < 0 || x >= width || y < 0 || y >= height) FatalError(messages::pixelOutOfRange);
+  if (x < 0 || x >= width || y < 0 || y >= height) FatalError(messages::image::pixelOutOfRange);
   uint32_t c = hasAlpha ? 4 : 3;
   return (uint32_t(height - y - 1) * uint32_t(width) + uint32_t(x)) * c;
 }

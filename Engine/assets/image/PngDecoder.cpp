@@ -2,7 +2,7 @@
 // stream read row by row, unfiltering and expansion straight into the result.
 #include "Engine/assets/image/PngDecoder.h"
 
-#include "Engine/assets/image/Messages.h"
+#include "Engine/assets/image/detail/Messages.h"
 #include "Engine/assets/image/detail/PngFormat.h"
 #include "Engine/assets/image/detail/PngRows.h"
 
@@ -60,13 +60,13 @@ unsigned ChannelsOf(uint8_t colourType) {
 }
 
 void ReportNotPng(const std::string& name) {
-  png::WriteOut(messages::pngFilePrefix + name + messages::pngNotRecognized + messages::pngErrCode +
-                std::to_string(messages::pngCodeNotPng) + "\n");
+  png::WriteOut(messages::image::pngFilePrefix + name + messages::image::pngNotRecognized + messages::image::pngErrCode +
+                std::to_string(messages::image::pngCodeNotPng) + "\n");
 }
 
 void ReportCorrupt(const std::string& name) {
-  png::WriteOut(messages::pngFilePrefix + name + messages::pngCorrupt + messages::pngErrCode +
-                std::to_string(messages::pngCodeCorrupt) + "\n");
+  png::WriteOut(messages::image::pngFilePrefix + name + messages::image::pngCorrupt + messages::image::pngErrCode +
+                std::to_string(messages::image::pngCodeCorrupt) + "\n");
 }
 
 // Walks the chunks from after the signature to IEND (or the end of the bytes).
@@ -99,7 +99,7 @@ bool WalkChunks(std::span<const uint8_t> bytes, Header& header, std::vector<PngI
       break;
     } else if (png::IsChunkType(type, "PLTE")) {
       if (header.found && (header.colourType == png::colourRgb || header.colourType == png::colourRgba)) continue;
-      png::WriteOut(std::string(messages::pngPaletted) + "\n");
+      png::WriteOut(std::string(messages::image::pngPaletted) + "\n");
       break;
     }
   }
@@ -118,7 +118,7 @@ public:
 
   bool Init() {
     initialised = inflateInit(&z) == Z_OK;
-    if (!initialised) png::WriteOut(messages::zlibInitFailed);
+    if (!initialised) png::WriteOut(messages::image::zlibInitFailed);
     return initialised;
   }
 
@@ -251,18 +251,18 @@ uint64_t FilteredSize(const Header& h, unsigned channels) {
 bool Supported(const Header& h) {
   if (!h.found) return false;
   if (h.bitDepth != png::bitDepth8) {
-    png::WriteOut(messages::pngBitDepth + std::to_string(h.bitDepth) + "\n");
+    png::WriteOut(messages::image::pngBitDepth + std::to_string(h.bitDepth) + "\n");
     return false;
   }
   if (ChannelsOf(h.colourType) == 0) {
-    png::WriteOut(messages::pngColourType + std::to_string(h.colourType) + "\n");
+    png::WriteOut(messages::image::pngColourType + std::to_string(h.colourType) + "\n");
     return false;
   }
   if (h.width == 0 || h.height == 0) return false;
   // PixelBuffer holds int32 sizes and a 32-bit byte count.
   if (h.width > uint32_t(INT32_MAX) || h.height > uint32_t(INT32_MAX) ||
       uint64_t(h.width) * h.height * 4 > UINT32_MAX) {
-    png::WriteOut(messages::pngTooLarge + std::to_string(h.width) + " x " + std::to_string(h.height) + "\n");
+    png::WriteOut(messages::image::pngTooLarge + std::to_string(h.width) + " x " + std::to_string(h.height) + "\n");
     return false;
   }
   return true;
@@ -354,17 +354,17 @@ std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uin
 std::unique_ptr<PixelBuffer> LoadPngFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    png::WriteOut(messages::pngCouldNotOpen + path + "'\n");
+    png::WriteOut(messages::image::pngCouldNotOpen + path + "'\n");
     return nullptr;
   }
   file.seekg(0, std::ios::end);
   std::streamoff end = file.tellg();
   file.seekg(0, std::ios::beg);
   if (end < 0 || end > INT32_MAX) {
-    ReportCorrupt(messages::pngGenericName);
+    ReportCorrupt(messages::image::pngGenericName);
     return nullptr;
   }
-  return DecodePng(file, int32_t(end), 0, messages::pngGenericName);
+  return DecodePng(file, int32_t(end), 0, messages::image::pngGenericName);
 }
 
 std::optional<std::vector<uint8_t>> InflateIdat(std::span<const PngIdatChunk> idats, const uint8_t* fileBytes,

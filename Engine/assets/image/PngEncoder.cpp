@@ -2,7 +2,7 @@
 // IDAT chunks of at most 65535 bytes.
 #include "Engine/assets/image/PngEncoder.h"
 
-#include "Engine/assets/image/Messages.h"
+#include "Engine/assets/image/detail/Messages.h"
 #include "Engine/assets/image/detail/PngFormat.h"
 
 #include <zlib.h>
@@ -29,7 +29,7 @@ uint8_t* WriteChunk(uint8_t* p, const char (&type)[5], const uint8_t* data, size
 }
 
 std::vector<uint8_t> Fail() {
-  png::WriteOut(messages::pngEncodeFailed);
+  png::WriteOut(messages::image::pngEncodeFailed);
   return {};
 }
 
@@ -46,7 +46,7 @@ public:
 
   bool Init() {
     initialised = deflateInit(&z, Z_DEFAULT_COMPRESSION) == Z_OK;
-    if (!initialised) png::WriteOut(messages::zlibInitFailed);
+    if (!initialised) png::WriteOut(messages::image::zlibInitFailed);
     return initialised;
   }
   size_t Bound(size_t inputLength) { return deflateBound(&z, uLong(inputLength)); }
@@ -111,7 +111,7 @@ bool DeflateRows(const uint8_t* input, size_t inputLength, uint8_t* out, size_t 
   if (!deflater.Init()) return false;
   deflater.SetOutput(out, capacity);
   if (!deflater.Add(input, inputLength, true)) {
-    png::WriteOut(messages::pngEncodeFailed);
+    png::WriteOut(messages::image::pngEncodeFailed);
     return false;
   }
   outLength += deflater.Produced();
@@ -168,7 +168,7 @@ bool SavePng(const PixelBuffer* buffer, const std::string& path, bool alpha) {
   if (bytes.empty()) return false;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) {
-    png::WriteOut("'" + path + messages::pngOpenForWriting);
+    png::WriteOut("'" + path + messages::image::pngOpenForWriting);
     return false;
   }
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

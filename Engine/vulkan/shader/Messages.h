@@ -1,7 +1,7 @@
 // Message texts of the shader container reader, the shader table and reflection.
 #pragma once
 
-namespace zel::shader_messages {
+namespace zel::messages::shader {
 
 inline constexpr const char* readError = "Shader file read error";
 inline constexpr const char* setRange = "Shader uniform set number must be between 0-127";
@@ -17,4 +17,4 @@ inline constexpr const char* containerSkipped = "; the shader is not loaded";
 inline constexpr const char* spirvRejected = "rejected by the SPIR-V validator";
 inline constexpr const char* moduleFailed = "Failed to create a shader module";
 
-} // namespace zel::shader_messages
+} // namespace zel::messages::shader

@@ -97,7 +97,7 @@ std::optional<std::vector<ShaderStageSource>> TryReadShaderFile(std::string_view
 
 std::vector<ShaderStageSource> ReadShaderFile(const std::vector<char>& bytes) {
   auto parsed = TryReadShaderFile(std::string_view(bytes.data(), bytes.size()));
-  if (!parsed) FatalError(shader_messages::readError);
+  if (!parsed) FatalError(messages::shader::readError);
   return std::move(*parsed);
 }
 

@@ -31,7 +31,7 @@ int AddShaderContainer(const std::string& packPath, std::string_view bytes, cons
 
   auto stages = TryReadShaderFile(bytes);
   if (!stages) {
-    PrintError(std::string(shader_messages::readError) + ": '" + packPath + "'");
+    PrintError(std::string(messages::shader::readError) + ": '" + packPath + "'");
     return 0;
   }
   // Every SPIR-V stage is validated and reflected before anything is stored:
@@ -41,8 +41,8 @@ int AddShaderContainer(const std::string& packPath, std::string_view bytes, cons
   for (const ShaderStageSource& stage : *stages) {
     if (stage.isText) continue;
     auto refuse = [&](const std::string& reason) {
-      PrintError(std::string(shader_messages::badSpirv) + stage.name + "' of '" + packPath + "': " + reason +
-                 shader_messages::containerSkipped);
+      PrintError(std::string(messages::shader::badSpirv) + stage.name + "' of '" + packPath + "': " + reason +
+                 messages::shader::containerSkipped);
     };
     if (std::optional<std::string> problem = FindSpirvProblem(stage.words)) {
       refuse(*problem);
@@ -60,7 +60,7 @@ int AddShaderContainer(const std::string& packPath, std::string_view bytes, cons
       refuse(e.what());
       return 0;
     } catch (...) {
-      refuse(shader_messages::spirvRejected);
+      refuse(messages::shader::spirvRejected);
       return 0;
     }
     records.emplace_back(&stage, std::move(record));

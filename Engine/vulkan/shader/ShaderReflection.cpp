@@ -22,8 +22,8 @@ int ReservedKindOf(const std::string& name) {
 }
 
 void CheckSetAndBinding(uint32_t set, uint32_t binding) {
-  if (set > 127) FatalError(shader_messages::setRange);
-  if (binding > 127) FatalError(shader_messages::bindingRange);
+  if (set > 127) FatalError(messages::shader::setRange);
+  if (binding > 127) FatalError(messages::shader::bindingRange);
 }
 
 uint8_t& IndexOf(ShaderReflection& r, int kind) {
@@ -47,7 +47,7 @@ std::optional<std::string> FindSpirvProblem(const std::vector<uint32_t>& words) 
     if (problem.empty() && level <= SPV_MSG_ERROR && message) problem = message;
   });
   if (tools.Validate(words)) return std::nullopt;
-  return problem.empty() ? std::string(shader_messages::spirvRejected) : problem;
+  return problem.empty() ? std::string(messages::shader::spirvRejected) : problem;
 }
 
 ShaderReflection ReflectShader(const std::vector<uint32_t>& words, const std::string& path, bool vertexStage) {
@@ -78,7 +78,7 @@ ShaderReflection ReflectShader(const std::vector<uint32_t>& words, const std::st
       }
       IndexOf(r, kind) = static_cast<uint8_t>(r.reservedBuffers.size());
       if (kind == Camera) buffer.dynamic = true;
-      if (kind == Transform && (set != 0 || binding != 0)) FatalError(path + shader_messages::transformPlacement);
+      if (kind == Transform && (set != 0 || binding != 0)) FatalError(path + messages::shader::transformPlacement);
       r.reservedBuffers.push_back(std::move(buffer));
     }
   };
@@ -105,7 +105,7 @@ ShaderReflection ReflectShader(const std::vector<uint32_t>& words, const std::st
     r.samplers.push_back({.set = static_cast<uint8_t>(set), .binding = binding, .name = res.name});
     if (r.blit != reflectionAbsent && r.blitSampler != reflectionAbsent &&
         r.reservedBuffers[r.blit].set != r.samplers[r.blitSampler].set)
-      FatalError(path + shader_messages::blitPlacement);
+      FatalError(path + messages::shader::blitPlacement);
   }
   return r;
 }

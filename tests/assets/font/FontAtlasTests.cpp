@@ -1,7 +1,6 @@
 // Font atlas: shelf packing, glyph records, page composition, and the engine
 // font rasterised with FreeType at the loader's pixel size.
 #include "Engine/assets/Font.h"
-#include "Engine/assets/FontMessages.h"
 #include "Engine/assets/detail/FontAtlas.h"
 #include "tests/support/LogCapture.h"
 
@@ -59,11 +58,11 @@ TEST(FontAtlasPacking, PlacesGlyphsShelfByShelfAndPageByPage) {
 }
 
 TEST(FontAtlasPacking, RefusesWhatDoesNotFit) {
-  EXPECT_EQ(ThrownMessage({{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}}), messages::font::outOfAtlasRoom);
+  EXPECT_EQ(ThrownMessage({{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}}), "Ran out of atlas room in font.");
   // Wider than a page: every attempt opens another shelf, until the attempt limit.
-  EXPECT_EQ(ThrownMessage({{1100, 10}}), messages::font::tooManyAttempts);
+  EXPECT_EQ(ThrownMessage({{1100, 10}}), "Font atlas likely doesn't have enough space to fit the font!");
   // Taller than a page: the pages run out first.
-  EXPECT_EQ(ThrownMessage({{10, 1020}}), messages::font::outOfAtlasRoom);
+  EXPECT_EQ(ThrownMessage({{10, 1020}}), "Ran out of atlas room in font.");
 }
 
 TEST(FontAtlasPacking, GlyphRecordsCornersSizeAndPage) {
@@ -195,7 +194,7 @@ TEST(FontAtlasBuild, BadFontBytesAndOverflowAreRefused) {
     const std::vector<uint8_t> garbage(4096, 0x5A);
     fontatlas::AtlasData data = fontatlas::BuildAtlasData(garbage.data(), garbage.size(), fontPixelSize);
     EXPECT_FALSE(data.font);
-    EXPECT_TRUE(log.Contains(messages::font::faceError));
+    EXPECT_TRUE(log.Contains("Font Error."));
   }
   {
     // Far too large a size for three pages.

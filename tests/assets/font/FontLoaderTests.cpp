@@ -3,7 +3,6 @@
 // before the texture: bytes FreeType cannot open, a stream shorter than its
 // stated size, and glyphs that do not fit the atlas.
 #include "Engine/assets/FontLoader.h"
-#include "Engine/assets/FontMessages.h"
 #include "tests/assets/pack/PackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +39,7 @@ TEST_F(FontLoader, EntriesThatGiveNoFont) {
   EXPECT_EQ(Resources::Load_Font("Shaders/s.ttf"), nullptr);
   EXPECT_EQ(Dialogs().errorBoxes.size(), 2u);
   EXPECT_EQ(Resources::Load_Font("fonts/bad.ttf"), nullptr);
-  EXPECT_TRUE(log.Contains(messages::font::faceError)) << log.Text();
+  EXPECT_TRUE(log.Contains("Font Error.")) << log.Text();
 }
 
 TEST_F(FontLoader, BuildFailuresBeforeTheTexture) {
@@ -49,8 +48,8 @@ TEST_F(FontLoader, BuildFailuresBeforeTheTexture) {
     uint32_t size = 5000; // more than the stream holds
     float pixelSize = fontPixelSize;
     EXPECT_EQ(BuildFontAtlas(stream, size, pixelSize), nullptr);
-    EXPECT_TRUE(log.Contains(messages::font::shortRead)) << log.Text();
-    EXPECT_TRUE(log.Contains(messages::font::faceError)) << log.Text();
+    EXPECT_TRUE(log.Contains("Font data ended early: the font is built from the bytes that were read.")) << log.Text();
+    EXPECT_TRUE(log.Contains("Font Error.")) << log.Text();
   }
   {
     std::istringstream stream(ReadWholeFile(ZEL_ENGINE_FONT_FILE));
@@ -60,7 +59,7 @@ TEST_F(FontLoader, BuildFailuresBeforeTheTexture) {
       BuildFontAtlas(stream, size, pixelSize);
       ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), messages::font::outOfAtlasRoom);
+      EXPECT_STREQ(e.what(), "Ran out of atlas room in font.");
     }
   }
 }

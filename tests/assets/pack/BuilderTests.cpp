@@ -3,7 +3,6 @@
 // could not read back, write failures, shader containers and folder links.
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/image/PngEncoder.h"
-#include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/ResourcePack.h"
 #include "Engine/assets/pack/ResourcePacker.h"
 #include "Engine/assets/pack/Resources.h"
@@ -22,7 +21,6 @@ namespace zel::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace msg = messages::pack;
 using ::testing::ElementsAre;
 
 class PackBuilder : public PackFixture {
@@ -49,7 +47,7 @@ protected:
 
   void ExpectFailedWithoutPack() {
     EXPECT_FALSE(fs::exists(Out()));
-    EXPECT_FALSE(log.Contains(msg::packedSuccessfully));
+    EXPECT_FALSE(log.Contains("Resources packed successfully! Yay!!"));
     EXPECT_EQ(progress.find("100%"), std::string::npos);
   }
 
@@ -60,9 +58,9 @@ TEST_F(PackBuilder, EmptyFolderGives31Bytes) {
   fs::create_directories(Res());
   ASSERT_TRUE(PackIt());
   EXPECT_EQ(ReadWholeFile(Out()), std::string(pack::headerText) + "X<" + LE(31, 8) + "<");
-  EXPECT_TRUE(log.Contains(msg::z3dReminder));
+  EXPECT_TRUE(log.Contains("Friendly reminder to fix Z3D compression on absurdly large models taking forever."));
   EXPECT_TRUE(log.Contains("Packing 0 resources..\n"));
-  EXPECT_TRUE(log.Contains(msg::packedSuccessfully));
+  EXPECT_TRUE(log.Contains("Resources packed successfully! Yay!!"));
   EXPECT_EQ(progress, "[" + std::string(50, '#') + "] 100%\n");
 }
 
@@ -213,7 +211,7 @@ TEST_F(PackBuilder, RefusesNamesTheReaderCouldNotReadBack) {
     File(name, "data");
     log.Clear();
     EXPECT_FALSE(PackIt());
-    EXPECT_TRUE(log.Contains(msg::cannotPackPrefix)) << log.Text();
+    EXPECT_TRUE(log.Contains("Can't pack '")) << log.Text();
     ExpectFailedWithoutPack();
   }
   // 50 and 52 bytes are fine.
@@ -228,8 +226,8 @@ TEST_F(PackBuilder, WriteFailureDeletesThePartialPack) {
   File("a.txt", std::string(100000, 'a'));
   log.Clear();
   EXPECT_FALSE(ResourcePacker::Pack(folder.Path() / "missing" / "out.brelk", Res()));
-  EXPECT_TRUE(log.Contains(msg::writeFailed));
-  EXPECT_FALSE(log.Contains(msg::packedSuccessfully));
+  EXPECT_TRUE(log.Contains("There was an issue writing to the file.  Please don't cry"));
+  EXPECT_FALSE(log.Contains("Resources packed successfully! Yay!!"));
 
   // A file-size limit makes the data writes fail part way (as a full disk would).
   rlimit saved{};
@@ -243,7 +241,7 @@ TEST_F(PackBuilder, WriteFailureDeletesThePartialPack) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(log.Contains(msg::writeFailed)) << log.Text();
+  EXPECT_TRUE(log.Contains("There was an issue writing to the file.  Please don't cry")) << log.Text();
   ExpectFailedWithoutPack();
 }
 
@@ -271,7 +269,7 @@ TEST_F(PackBuilder, MissingShaderContainerEndsWithTheCompilerError) {
   EXPECT_TRUE(log.Contains("Missing compiled shader '" + container + "' for '" +
                            (Res() / "Shaders/lit.shader").string() + "'."))
       << log.Text();
-  EXPECT_TRUE(log.Contains(msg::compileOutsideEditor));
+  EXPECT_TRUE(log.Contains("ShaderCompiler::CompileShaders() should not be run outside of editor mode!"));
   EXPECT_TRUE(fs::is_directory(folder.Path() / "VK shader cache")); // created for the compiler
   ExpectFailedWithoutPack();
 }
@@ -280,7 +278,7 @@ TEST_F(PackBuilder, ShaderSourceOutsideShadersIsRefused) {
   File("lost.shader", "#stage vert\n...");
   log.Clear();
   EXPECT_FALSE(PackIt());
-  EXPECT_TRUE(log.Contains(msg::shaderOutsideShaders)) << log.Text();
+  EXPECT_TRUE(log.Contains("': a .shader file must lie below the packed folder's 'Shaders' folder.")) << log.Text();
   ExpectFailedWithoutPack();
 }
 
@@ -289,7 +287,7 @@ TEST_F(PackBuilder, DoesNotFollowFolderLinks) {
   fs::create_directory_symlink(Res(), Res() / "loop");
   fs::create_symlink(Res() / "a.txt", Res() / "alias.txt");
   ASSERT_TRUE(PackIt());
-  EXPECT_TRUE(log.Contains(msg::folderLinkSkippedPrefix));
+  EXPECT_TRUE(log.Contains("Not following the folder link '"));
   Zel::resourcesPath = Out();
   EXPECT_TRUE(Resources::FindEntry("loop").isFolder);
   EXPECT_TRUE(Resources::ListFolder("loop", false).empty());

@@ -1,7 +1,6 @@
 // The byte and text loaders over the example pack: data, CR LF handling, the
 // "not found" and "Shaders" boxes, folders, Exists, LocateFile, and the disk
 // text loader.
-#include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/Resources.h"
 #include "tests/assets/pack/PackTestSupport.h"
 
@@ -10,7 +9,6 @@
 namespace zel::test {
 namespace {
 
-namespace msg = messages::pack;
 
 std::vector<char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -22,7 +20,7 @@ protected:
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
     for (const auto& box : Dialogs().errorBoxes) {
-      EXPECT_EQ(box.caption, msg::errorCaption);
+      EXPECT_EQ(box.caption, "ZelEngine");
       texts.push_back(box.text);
     }
     return texts;
@@ -57,8 +55,8 @@ TEST_F(PackLoader, ShadersFolderIsOnlyReadByTheShaderLoader) {
   EXPECT_TRUE(Resources::Load_Bytes("Shaders/y.shader").empty());
   const std::vector<std::string> boxes = BoxTexts();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_TRUE(StartsWith(boxes[0], msg::shadersUnsafe));
-  EXPECT_TRUE(StartsWith(boxes[1], msg::shadersUnsafe));
+  EXPECT_TRUE(StartsWith(boxes[0], "The 'Resources\\Shaders' folder is unsafe to read from as shaders will be compiled to SPIR-V, resulting in different files between editor mode and built mode."));
+  EXPECT_TRUE(StartsWith(boxes[1], "The 'Resources\\Shaders' folder is unsafe to read from as shaders will be compiled to SPIR-V, resulting in different files between editor mode and built mode."));
   EXPECT_TRUE(StartsWith(boxes[2], "File: 'Shaders/y.shader' not found!"));
   EXPECT_TRUE(Resources::IsSafeToRead(""));
   EXPECT_TRUE(Resources::IsSafeToRead("shaders/x.shader"));
@@ -91,12 +89,12 @@ TEST_F(PackLoader, LocateFileGivesTheDataPosition) {
 TEST_F(PackLoader, UnreadablePackLogsAndShowsNotFound) {
   Zel::resourcesPath = folder.Path() / "absent.brelk";
   EXPECT_TRUE(Resources::Load_Bytes("a.png").empty());
-  EXPECT_TRUE(log.Contains(msg::failedToRead));
+  EXPECT_TRUE(log.Contains("Failed to read resources.brelk"));
   const std::vector<std::string> boxes = BoxTexts();
   ASSERT_EQ(boxes.size(), 1u);
   // The box carries the error history after the message.
   EXPECT_TRUE(StartsWith(boxes[0], "File: 'a.png' not found!"));
-  EXPECT_NE(boxes[0].find(msg::failedToRead), std::string::npos);
+  EXPECT_NE(boxes[0].find("Failed to read resources.brelk"), std::string::npos);
 }
 
 TEST_F(PackLoader, LoadsTextFromDisk) {

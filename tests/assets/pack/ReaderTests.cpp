@@ -1,7 +1,6 @@
 // The pack reader over hand-made packs: listings, lookups, the format's
 // corner cases, and damaged packs, which must end with the message and an
 // empty result (never a crash, a hang or a huge allocation).
-#include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/ResourcePack.h"
 #include "Engine/assets/pack/Resources.h"
 #include "tests/assets/pack/PackTestSupport.h"
@@ -128,7 +127,7 @@ TEST_F(PackReader, MissingPackIsReportedAndFindsNothing) {
   Zel::resourcesPath = folder.Path() / "absent.brelk";
   EXPECT_THAT(Resources::ListFolder("", false), IsEmpty());
   EXPECT_FALSE(Resources::FindEntry("a.png").Found());
-  EXPECT_TRUE(log.Contains(messages::pack::failedToRead));
+  EXPECT_TRUE(log.Contains("Failed to read resources.brelk"));
 }
 
 // Damaged packs. Every case is read by listing, lookup and loading: all end
@@ -223,7 +222,7 @@ TEST_F(PackReader, DamagedPacksAreReportedNeverFollowed) {
     EXPECT_EQ(all.size(), c.listable ? 1u : 0u);
     EXPECT_TRUE(Resources::Load_Bytes("a").empty());
     EXPECT_TRUE(Resources::Load_Text("a/b/c").empty());
-    EXPECT_TRUE(log.Contains(messages::pack::failedToRead)) << log.Text();
+    EXPECT_TRUE(log.Contains("Failed to read resources.brelk")) << log.Text();
   }
 }
 

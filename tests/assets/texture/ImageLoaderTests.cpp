@@ -4,7 +4,6 @@
 // before any GPU object, so no device is needed).
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/image/PngEncoder.h"
-#include "Engine/assets/pack/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/assets/pack/PackTestSupport.h"
 
@@ -83,14 +82,14 @@ TEST_F(ImageLoader, MissingEntryShowsOneBoxAndNothingElse) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].rfind("File: 'img/missing.png' not found!", 0), 0u) << boxes[0];
   EXPECT_EQ(boxes[1].rfind("File: 'img/missing.png' not found!", 0), 0u) << boxes[1];
-  EXPECT_EQ(Dialogs().errorBoxes[0].caption, messages::pack::errorCaption);
+  EXPECT_EQ(Dialogs().errorBoxes[0].caption, "ZelEngine");
   EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(ImageLoader, RefusedAndUndecodableEntriesGiveEmptyResults) {
   EXPECT_EQ(Resources::Load_Image("Shaders/s.png"), nullptr);
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind(messages::pack::shadersUnsafe, 0), 0u);
+  EXPECT_EQ(BoxTexts()[0].rfind("The 'Resources\\Shaders' folder is unsafe to read from as shaders will be compiled to SPIR-V, resulting in different files between editor mode and built mode.", 0), 0u);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(Resources::Load_Image("img/broken.png"), nullptr);

@@ -6,7 +6,6 @@
 // (tests/support/VulkanTestDevice.h) and runs the GPU flush itself.
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
-#include "Engine/assets/detail/TextureAccess.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Config.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -60,7 +59,7 @@ TEST_F(TextureGpu, DefaultTextureIsOneWhitePixelWithoutACpuCopy) {
   Texture_Init();
   ASSERT_NE(DefaultTexture, nullptr);
   const Texture& white = *DefaultTexture;
-  EXPECT_EQ(white.kind, resources::resourceKindTexture);
+  EXPECT_EQ(white.kind, Resources::resourceKindTexture);
   EXPECT_EQ(white.width, 1);
   EXPECT_EQ(white.height, 1);
   EXPECT_EQ(white.mipLevels, 1u);
@@ -75,13 +74,12 @@ TEST_F(TextureGpu, DefaultTextureIsOneWhitePixelWithoutACpuCopy) {
   EXPECT_EQ(white.pendingUpload, nullptr) << "the flush tells the texture its upload is done";
   EXPECT_EQ(test::ReadImageLevel(white.image, 0, 1, 1), (std::vector<uint8_t>{255, 255, 255, 255}));
   // What materials bind: the sRGB view by default, the linear one on request.
-  EXPECT_EQ(detail::DefaultTextureForMaterials(), DefaultTexture);
   VkImageView view = VK_NULL_HANDLE;
   VkSampler sampler = VK_NULL_HANDLE;
-  ASSERT_TRUE(detail::TextureViewsForMaterials(white, true, view, sampler));
+  ASSERT_TRUE(white.ViewAndSampler(true, view, sampler));
   EXPECT_EQ(view, white.srgbView);
   EXPECT_EQ(sampler, white.sampler);
-  ASSERT_TRUE(detail::TextureViewsForMaterials(white, false, view, sampler));
+  ASSERT_TRUE(white.ViewAndSampler(false, view, sampler));
   EXPECT_EQ(view, white.unormView);
 
   EXPECT_EQ(white.cpuPixels, nullptr);
@@ -169,7 +167,7 @@ TEST_F(TextureGpu, SidePastTheDeviceLimitMakesNoGpuObjects) {
   EXPECT_FALSE(texture.hasGpuResources);
   VkImageView view = VK_NULL_HANDLE;
   VkSampler sampler = VK_NULL_HANDLE;
-  EXPECT_FALSE(detail::TextureViewsForMaterials(texture, true, view, sampler));
+  EXPECT_FALSE(texture.ViewAndSampler(true, view, sampler));
   EXPECT_EQ(texture.image, VK_NULL_HANDLE);
   EXPECT_EQ(QueuedTextureUploadCount(), queued);
   EXPECT_TRUE(log.Contains("Texture size " + std::to_string(wide) + "x1 is not supported")) << log.Text();

@@ -1,5 +1,4 @@
 #include "Engine/core/Config.h"
-#include "Engine/core/CoreMessages.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "tests/support/LogCapture.h"
@@ -135,7 +134,7 @@ TEST_F(ConfigTest, UnreadableFileIsReportedAndSurvived) {
     c.arrange();
     Config::Load();
     EXPECT_TRUE(Config::entries.empty());
-    EXPECT_EQ(log.Contains(zel::messages::configUnreadable), c.reported) << log.Text();
+    EXPECT_EQ(log.Contains("config.ini : Failed to read "), c.reported) << log.Text();
   }
 }
 
@@ -224,7 +223,7 @@ TEST_F(ConfigTest, SaveThatCannotCreateItsTemporaryFileKeepsTheOldFile) {
   EXPECT_TRUE(Config::dirty);
   EXPECT_FALSE(Config::Save()); // retried by the next frame
   EXPECT_EQ(ReadFile(IniPath()), oldFile);
-  EXPECT_EQ(CountOf(log.Text(), zel::messages::configSaveFailed), 1u) << "reported once per failing streak";
+  EXPECT_EQ(CountOf(log.Text(), "config.ini : Failed to save settings to "), 1u) << "reported once per failing streak";
   EXPECT_TRUE(fs::is_directory(dir.Path() / "config.ini.tmp"));
 
   fs::remove(dir.Path() / "config.ini.tmp");
@@ -236,7 +235,7 @@ TEST_F(ConfigTest, SaveThatCannotCreateItsTemporaryFileKeepsTheOldFile) {
   fs::create_directory(dir.Path() / "config.ini.tmp");
   Config::Set("new", "2");
   EXPECT_FALSE(Config::Save());
-  EXPECT_EQ(CountOf(log.Text(), zel::messages::configSaveFailed), 2u);
+  EXPECT_EQ(CountOf(log.Text(), "config.ini : Failed to save settings to "), 2u);
 }
 
 TEST_F(ConfigTest, SaveThatCannotRenameKeepsTheOldFileAndRemovesItsTemporaryFile) {
@@ -246,7 +245,7 @@ TEST_F(ConfigTest, SaveThatCannotRenameKeepsTheOldFileAndRemovesItsTemporaryFile
   EXPECT_TRUE(Config::dirty);
   EXPECT_TRUE(fs::is_directory(IniPath() / "occupied"));
   EXPECT_FALSE(fs::exists(dir.Path() / "config.ini.tmp"));
-  EXPECT_TRUE(log.Contains(zel::messages::configSaveFailed));
+  EXPECT_TRUE(log.Contains("config.ini : Failed to save settings to "));
 }
 
 TEST_F(ConfigTest, SaveIntoAMissingFolderFailsQuietlyForTheCaller) {

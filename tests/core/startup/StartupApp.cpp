@@ -12,7 +12,7 @@
 #include "Engine/assets/Font.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
-#include "Engine/core/EngineMain.h"
+#include "Engine/core/engine/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"

@@ -1,7 +1,6 @@
 // Cameras: projections, views, dirty flags, resolution, targets, lifetime.
 #include "Engine/core/Matrix.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/scene/CameraMessages.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/DeferredDestruction.h"
@@ -306,9 +305,9 @@ TEST_F(CameraTest, TargetsDetachAndFailLoudly) {
   sptr<Camera*> camera = Camera::Create(1920, 1080, 0);
   test::LogCapture log;
   EXPECT_THROW(camera->GetTargetWindow(), std::runtime_error);
-  EXPECT_TRUE(log.Contains(messages::cameraTargetNull));
+  EXPECT_TRUE(log.Contains("Camera's renderTarget was nullptr"));
   EXPECT_THROW(camera->Render(), std::runtime_error);
-  EXPECT_TRUE(log.Contains(messages::cameraRenderOpenGl));
+  EXPECT_TRUE(log.Contains("Camera::Render() was set up for OpenGL but never Vulkan."));
 
   camera->DetachRenderTarget();
   EXPECT_EQ(camera->renderTargetKind, RenderTargetKind::None);
@@ -317,17 +316,17 @@ TEST_F(CameraTest, TargetsDetachAndFailLoudly) {
   // No window in a CPU test: the camera stays detached and says why.
   camera->SetRenderTargetWindow(7);
   EXPECT_EQ(camera->renderTarget, nullptr);
-  EXPECT_TRUE(log.Contains(std::string(messages::cameraNoWindowPrefix) + "7"));
+  EXPECT_TRUE(log.Contains(std::string("Camera::SetRenderTargetWindow(): no window with id 7")));
 
   // A target of the other kind.
   int fakeTexture = 0;
   camera->renderTarget = &fakeTexture;
   camera->renderTargetKind = RenderTargetKind::RenderTexture;
   EXPECT_THROW(camera->GetTargetWindow(), std::runtime_error);
-  EXPECT_TRUE(log.Contains(messages::cameraTargetNotWindow));
+  EXPECT_TRUE(log.Contains("Tried to get non-screen renderTarget cast as a screen.. that doesn't work dumbass."));
   camera->renderTargetKind = RenderTargetKind::Window;
   EXPECT_THROW(camera->GetTargetRenderTexture(), std::runtime_error);
-  EXPECT_TRUE(log.Contains(messages::cameraTargetNotTexture));
+  EXPECT_TRUE(log.Contains("Tried to get non-texture renderTarget cast as a texture.. that doesn't work dumbass."));
   camera->ClearRenderTarget(true);
 }
 

@@ -2,7 +2,6 @@
 // the binding after destruction.
 #include "Engine/core/Config.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/scene/CameraMessages.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Collider.h"
 #include "Engine/scene/Object.h"
@@ -24,7 +23,7 @@ protected:
     Zel::BindCanvas(camera->GetCanvas());
   }
   void TearDown() override {
-    Config::entries.erase(messages::uiScaleKey);
+    Config::entries.erase("uiScale");
     uiReferenceHeight = uiBaseReferenceHeight;
     Zel::mainCamera = nullptr;
     camera = nullptr;
@@ -44,11 +43,11 @@ TEST_F(CanvasTest, UiScaleFromConfig) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");
-    Config::entries.erase(messages::uiScaleKey);
-    if (c.value) Config::entries[messages::uiScaleKey] = c.value;
+    Config::entries.erase("uiScale");
+    if (c.value) Config::entries["uiScale"] = c.value;
     EXPECT_FLOAT_EQ(ReadUiScale(1080), c.scale);
   }
-  Config::entries[messages::uiScaleKey] = "0.001";
+  Config::entries["uiScale"] = "0.001";
   Canvas_Init();
   EXPECT_FLOAT_EQ(uiReferenceHeight, 5.4f);
 }

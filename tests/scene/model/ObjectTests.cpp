@@ -3,7 +3,6 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Light.h"
-#include "Engine/scene/Messages.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Tags.h"
 #include "tests/scene/model/SceneFixture.h"
@@ -86,9 +85,9 @@ TEST(SlotBitset, DoubleReleaseLogsOnceAndOutOfRangeIsIgnored) {
   SlotBitset bits;
   bits.Acquire(nullptr);
   bits.Release(0);
-  EXPECT_FALSE(log.Contains(messages::slotAlreadyFree));
+  EXPECT_FALSE(log.Contains("fuck"));
   bits.Release(0);
-  EXPECT_TRUE(log.Contains(messages::slotAlreadyFree));
+  EXPECT_TRUE(log.Contains("fuck"));
   bits.Release(640);
   bits.Release(-3);
   EXPECT_EQ(bits.words.size(), 1u);
@@ -171,12 +170,12 @@ TEST_F(ObjectTest, RemovingAMissingComponentWarnsAndChangesNothing) {
     SCOPED_TRACE(index);
     log.Clear();
     object->RemoveComponent(index);
-    EXPECT_TRUE(log.Contains(messages::componentNotPresent));
+    EXPECT_TRUE(log.Contains("Attempted to remove component that was not present."));
     EXPECT_EQ(object->GetComponentCount(), 1u);
   }
   log.Clear();
   object->RemoveComponent(&stranger);
-  EXPECT_TRUE(log.Contains(messages::componentNotPresent));
+  EXPECT_TRUE(log.Contains("Attempted to remove component that was not present."));
 
   sptr<Component*> kept = spy;
   object->RemoveComponent(kept);

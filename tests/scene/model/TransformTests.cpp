@@ -2,7 +2,6 @@
 // uniform slots and uploads, the 2D layout and the spatial transform map.
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Canvas.h"
-#include "Engine/scene/Messages.h"
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/UniformSlotPool.h"
@@ -277,7 +276,7 @@ TEST_F(TransformTest, BindMaterialQueuesTheSlotsDescriptor) {
   Flush();
   t.SetGpuDirty(false);
   t.BindMaterial(&without);
-  EXPECT_TRUE(log.Contains(messages::noTransformBuffer));
+  EXPECT_TRUE(log.Contains("There is no ZEL_TRANSFORM buffer attached to this material."));
   EXPECT_EQ(t.descriptorSet, VK_NULL_HANDLE);
 
   t.BindMaterial(&withTransform);
@@ -302,7 +301,7 @@ TEST_F(TransformTest, BindMaterialQueuesTheSlotsDescriptor) {
   log.Clear();
   Transform3D slotless;
   slotless.BindMaterial(&without);
-  EXPECT_FALSE(log.Contains(messages::noTransformBuffer)) << "a slot-less 3D transform binds nothing, silently";
+  EXPECT_FALSE(log.Contains("There is no ZEL_TRANSFORM buffer attached to this material.")) << "a slot-less 3D transform binds nothing, silently";
 }
 
 // The spatial transform map keeps exactly one entry per 3D transform, at its
@@ -458,12 +457,12 @@ TEST_F(LayoutTest, AddChildWithAnObject2D) {
   auto childObject = Object2D::Create("child");
   parentObject->transform2D.AddChild(childObject);
   EXPECT_EQ(childObject->transform2D.GetParent(), &parentObject->transform2D);
-  EXPECT_FALSE(log.Contains(messages::transform2DParent));
+  EXPECT_FALSE(log.Contains("Only set parent of Transform2D to another Transform2D please."));
 
   Transform3D notTwoD;
   auto loner = Object2D::Create("loner");
   notTwoD.AddChild(loner);
-  EXPECT_TRUE(log.Contains(messages::transform2DParent));
+  EXPECT_TRUE(log.Contains("Only set parent of Transform2D to another Transform2D please."));
   EXPECT_EQ(loner->transform2D.GetParent(), nullptr);
   notTwoD.AddChild(sptr<BaseObject*>(loner));
   EXPECT_EQ(loner->transform2D.GetParent(), nullptr);

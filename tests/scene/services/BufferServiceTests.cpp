@@ -1,7 +1,6 @@
 // GPU buffer handles, the buffer facade's checks and queue, and the deferred
 // descriptor queue, against a recording backend.
 #include "Engine/vulkan/Buffer.h"
-#include "Engine/vulkan/BufferMessages.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "tests/scene/RecordingGpu.h"
 #include "tests/support/LogCapture.h"
@@ -39,15 +38,15 @@ TEST_F(BufferTest, FacadeMisuseIsFatal) {
   vk::Buffer fresh;
   const uint8_t bytes[65] = {};
   const Case cases[] = {
-      {messages::bufferNullptr, [] { Graphics::CreateBuffer(4, nullptr, BufferType::Vertex); }},
-      {messages::bufferSizeZero, [&] { Graphics::CreateBuffer(0, &fresh, BufferType::Vertex); }},
-      {messages::bufferAlreadyCreated, [&] { Graphics::CreateBuffer(4, &made, BufferType::Vertex); }},
-      {messages::bufferNeverCreated, [&] { Graphics::BufferData(&fresh, 0, 4, bytes); }},
+      {"Buffer cannot be nullptr!", [] { Graphics::CreateBuffer(4, nullptr, BufferType::Vertex); }},
+      {"Cannot create a buffer with size 0!", [&] { Graphics::CreateBuffer(0, &fresh, BufferType::Vertex); }},
+      {"Cannot create a buffer that has already been created!", [&] { Graphics::CreateBuffer(4, &made, BufferType::Vertex); }},
+      {"Attempted to write to buffer that was never created!", [&] { Graphics::BufferData(&fresh, 0, 4, bytes); }},
       {"Attempted to write too much data to buffer!\nOffset=0  size=65  Buffer size=64",
        [&] { Graphics::BufferData(&made, 0, 65, bytes); }},
       {"Offset=4294967295  size=2", [&] { Graphics::BufferData(&made, 0xFFFFFFFFu, 2, bytes); }},
-      {messages::bufferDataSizeZero, [&] { Graphics::BufferData(&made, 0, 0, bytes); }},
-      {messages::bufferAlreadyNull, [&] { Graphics::FreeBuffer(&fresh); }},
+      {"Attempted to buffer data with a size of 0", [&] { Graphics::BufferData(&made, 0, 0, bytes); }},
+      {"Tried to delete a buffer that is already null!", [&] { Graphics::FreeBuffer(&fresh); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -3,7 +3,7 @@
 // the staging calls are logged as short lines ("submit wait=0 signal=1").
 #pragma once
 
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,6 @@
 // Staging over the fake device (S = 1 MiB): writes of exactly S and of 2S + 1
 // bytes, the transfer semaphore's pending signal, improper buffer kinds and
 // cancelled texture uploads.
-#include "Engine/vulkan/BufferMessages.h"
 #include "tests/vulkan/memory/MemoryFixture.h"
 
 #include <string>
@@ -83,7 +82,7 @@ TEST_F(Staging, ImproperKindsAreFatalAndCancelledUploadsAreDropped) {
     StageBufferWrite(op);
     ADD_FAILURE() << "no fatal error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(messages::improperStagingType), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Attempted to buffer to an improper buffer type."), std::string::npos);
   }
 
   TextureUpload* upload = QueueTextureUpload(1, 1, bytes, 4, true, VK_NULL_HANDLE, VK_NULL_HANDLE, nullptr, 1);

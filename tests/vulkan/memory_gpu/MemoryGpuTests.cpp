@@ -8,7 +8,7 @@
 #include "Engine/vulkan/DeferredDestruction.h"
 #include "Engine/vulkan/Image.h"
 #include "Engine/vulkan/Memory.h"
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/LogCapture.h"

@@ -1,7 +1,9 @@
-// Fixed texts of the scene model: objects, pools, tags, transforms, canvases.
+// Fixed texts of the scene model: objects, pools, tags, transforms, cameras and
+// canvases.
 #pragma once
 
-namespace zel::messages {
+namespace zel::messages::scene {
+
 inline constexpr const char* defaultObjectName = "unnamed object";
 inline constexpr const char* defaultSceneName = "default scene";
 inline constexpr const char* componentNotPresent = "Attempted to remove component that was not present.";
@@ -14,4 +16,16 @@ inline constexpr const char* childRecursionPrefix = "Maximum Transform child rec
 inline constexpr const char* childRecursionSuffix = ").  Some children may not receive Transform updates";
 inline constexpr const char* noTransformBuffer = "There is no ZEL_TRANSFORM buffer attached to this material.";
 inline constexpr const char* transform2DParent = "Only set parent of Transform2D to another Transform2D please.";
-} // namespace zel::messages
+
+// Cameras and canvases
+inline constexpr const char* cameraTargetNull = "Camera's renderTarget was nullptr";
+inline constexpr const char* cameraTargetNotWindow =
+    "Tried to get non-screen renderTarget cast as a screen.. that doesn't work dumbass.";
+inline constexpr const char* cameraTargetNotTexture =
+    "Tried to get non-texture renderTarget cast as a texture.. that doesn't work dumbass.";
+inline constexpr const char* cameraRenderOpenGl = "Camera::Render() was set up for OpenGL but never Vulkan.";
+inline constexpr const char* cameraNoWindowPrefix = "Camera::SetRenderTargetWindow(): no window with id ";
+inline constexpr const char* uiScaleKey = "uiScale";
+inline constexpr const char* uiScaleAuto = "auto";
+
+} // namespace zel::messages::scene

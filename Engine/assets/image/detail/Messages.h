@@ -3,7 +3,8 @@
 // log would queue them); the containers report through the engine log.
 #pragma once
 
-namespace zel::messages {
+namespace zel::messages::image {
+
 // Pixel containers.
 inline constexpr const char* pixelOutOfRange = "Pixel position out of range";
 inline constexpr const char* pixelBufferTooLarge = "PixelBuffer size out of range";
@@ -31,4 +32,5 @@ inline constexpr int pngCodeCorrupt = -2;
 // PNG encoder.
 inline constexpr const char* pngEncodeFailed = "Could not encode PNG.\n";
 inline constexpr const char* pngOpenForWriting = "' could not be opened for writing.\n";
-} // namespace zel::messages
+
+} // namespace zel::messages::image

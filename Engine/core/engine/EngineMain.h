@@ -20,8 +20,6 @@ struct ZelEngineStartInfo {
 
 namespace zel {
 
-extern int processorCount;
-
 namespace EngineMain {
 // Runs the whole engine life. 0 after a normal end and after a missing
 // resource pack; -1 when the main window has no native window. Does not
@@ -48,5 +46,3 @@ void SetEventPump(EventPump pump);
 void SetDeltaTime(double raw);
 
 } // namespace zel
-
-void System_Init();

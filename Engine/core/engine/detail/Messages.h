@@ -1,7 +1,7 @@
-// Fixed texts of the start-up sequence and System_Init.
+// Fixed texts of start-up and shutdown.
 #pragma once
 
-namespace zel::startupmessages {
+namespace zel::messages::engine {
 inline constexpr const char* resourcesMissing = " not found! Can't play a game without its resources can we?";
 inline constexpr const char* forceOpengl = "AppConfig: ForceOpengl failed.  application compiled without OpenGL code.";
 inline constexpr const char* compiledInGameMode = "Compiled in Game mode! Graphics API: Vulkan 1.1";
@@ -21,12 +21,6 @@ inline constexpr const char* noFrameUpdateHint =
     "methods of a dynamic amount of objects.  This is how other engines operate, though you're free to do things "
     "however you see fit.";
 inline constexpr const char* typeHelp = "type 'help' for a list of commands";
+inline constexpr const char* bye = "Bye! <3";
 inline constexpr const char* unknownException = "unknown exception";
-inline constexpr const char* processorCountUnknown = "Unable to determine processor count, defaulting to 12";
-inline constexpr const char* processorCountDefault = "No way to detect processor count implemented, defaulting to 12";
-inline constexpr const char* avxSupported = "AVX256 supported!";
-inline constexpr const char* avxUnsupported = "AVX256 not supported.";
-inline constexpr const char* avxRequired =
-    "CPU must support AVX256 to run this application.  To disable this warning and proceed anyway (potentially "
-    "unstable); add the line 'avxWarn=0' to the config.ini . ";
-} // namespace zel::startupmessages
+} // namespace zel::messages::engine

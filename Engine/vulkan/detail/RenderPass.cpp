@@ -1,9 +1,9 @@
 // Render pass creation (see RenderPass.h).
-#include "Engine/vulkan/RenderPass.h"
+#include "Engine/vulkan/detail/RenderPass.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/Image.h"
-#include "Engine/vulkan/Messages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 namespace zel {
@@ -80,7 +80,7 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
   info.pSubpasses = subpasses;
   info.dependencyCount = 2;
   info.pDependencies = dependencies;
-  if (vkCreateRenderPass(vkContext.device, &info, nullptr, out) != VK_SUCCESS) PrintError(vkmessages::renderPassFailed);
+  if (vkCreateRenderPass(vkContext.device, &info, nullptr, out) != VK_SUCCESS) PrintError(messages::vulkan::renderPassFailed);
 }
 
 } // namespace zel

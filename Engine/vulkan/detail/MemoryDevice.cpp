@@ -1,5 +1,5 @@
 // The engine's GpuMemoryDevice over vkContext (see MemoryDevice.h).
-#include "Engine/vulkan/MemoryDevice.h"
+#include "Engine/vulkan/detail/MemoryDevice.h"
 
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/VulkanContext.h"

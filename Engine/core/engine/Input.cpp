@@ -3,7 +3,7 @@
 
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Controllers.h"
-#include "Engine/core/EngineMain.h"
+#include "Engine/core/engine/EngineMain.h"
 #include "Engine/core/Time.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"

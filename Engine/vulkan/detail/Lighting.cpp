@@ -1,12 +1,12 @@
 // Light assignment per draw and the GPU copies into the lighting slots (see Lighting.h).
-#include "Engine/vulkan/Lighting.h"
+#include "Engine/vulkan/detail/Lighting.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/render/Renderable.h"
 #include "Engine/scene/Light.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/PipelineFrameData.h"
-#include "Engine/vulkan/RenderMessages.h"
+#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 
 #include <cstring>
@@ -61,8 +61,8 @@ bool UploadOne(VkCommandBuffer commands, DrawRecord& d, bool& barrierDone) {
   d.lightCount = 0;
   if (r == nullptr || r->lightingSlot < 0) return false;
   if (n > maxLightsPerDraw)
-    FatalError(std::string(render_messages::tooManyLightsStart) + std::to_string(n) +
-               render_messages::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + render_messages::tooManyLightsEnd);
+    FatalError(std::string(messages::vulkan::tooManyLightsStart) + std::to_string(n) +
+               messages::vulkan::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + messages::vulkan::tooManyLightsEnd);
   UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
   VkBuffer dst = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
   if (dst == VK_NULL_HANDLE) return false;

@@ -1,7 +1,8 @@
-// Message texts of the meshes, materials and renderer components.
+// Fixed texts of meshes, materials, push constants, renderers, blitting, the
+// text layout and the font renderer.
 #pragma once
 
-namespace zel::render_messages {
+namespace zel::messages::render {
 
 // Meshes
 inline constexpr const char* verticesCountZero = "Vertices count of 0 not acceptable.";
@@ -137,4 +138,17 @@ inline constexpr const char* renderTextureFramebufferFailed = "Failed to create 
 inline constexpr const char* renderTextureNoTarget =
     "RenderTexture cannot take a camera: it needs both colour and depth images (and a device).";
 
-} // namespace zel::render_messages
+
+// Blitting
+inline constexpr const char* unsuitableStart = "Camera Blit Material '";
+inline constexpr const char* lacksBlit = "' is not a suitable blit material.  It lacks the ZEL_BLIT buffer.";
+inline constexpr const char* lacksSampler = "' is not a suitable blit material.  It lacks the ZEL_BLIT_SAMPLER sampler.";
+inline constexpr const char* tooManyInstances = "Blitting::Init(): 2+ instances not supported yet.";
+
+// Text
+inline constexpr const char* fontPipeline = "font";
+inline constexpr const char* atlasSampler = "mainTex";
+// Our own: UpdateMesh is only defined on an attached component.
+inline constexpr const char* updateDetached = "FontRenderer::UpdateMesh called on a component that is not attached.";
+
+} // namespace zel::messages::render

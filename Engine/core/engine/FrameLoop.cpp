@@ -1,12 +1,10 @@
 // The engine's one frame loop and its clocks (see EngineMain.h). The loop
 // never sleeps: while the main window is minimised and while the frame-rate
 // cap holds a frame back it spins on the event pump, so one core stays busy.
-// Frame stages of subsystems that are not part of the engine yet are called
-// from here as they join; their place in the order is marked.
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/CrashLog.h"
-#include "Engine/core/EngineMain.h"
+#include "Engine/core/engine/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"

@@ -1,8 +1,10 @@
-// Fixed texts of textures, of the image and texture loaders and of the
-// asynchronous loads.
+// Fixed texts of textures, the texture loaders, the asynchronous loads, the
+// font atlas and the font loader.
 #pragma once
 
-namespace zel::messages::texture {
+namespace zel::messages::assets {
+
+// Textures
 inline constexpr const char* noLinearBlit = "texture image format does not support linear blitting! disable mipmaps.";
 inline constexpr const char* getPixelRenderTexture = "Cannot GetPixel of RenderTexture";
 inline constexpr const char* getPixelNotReadWrite = "Cannot GetPixel() of a read/write disabled Texture!";
@@ -16,11 +18,23 @@ inline constexpr const char* sizeOverDevice = " is not supported: the device all
 inline constexpr const char* sizeOverDeviceSuffix = " pixels a side.";
 inline constexpr const char* sizeOverStaging = " is too large: its pixels must fit the ";
 inline constexpr const char* sizeOverStagingSuffix = "-byte texture staging buffer.";
-} // namespace zel::messages::texture
+
+// Fonts
+inline constexpr const char* initFailed = "An error occurred initializing FreeType!";
+inline constexpr const char* faceError = "Font Error.";
+// "There was an issue setting font size to '" + size (six decimals) + "'."
+inline constexpr const char* sizeErrorPrefix = "There was an issue setting font size to '";
+inline constexpr const char* sizeErrorSuffix = "'.";
+inline constexpr const char* outOfAtlasRoom = "Ran out of atlas room in font.";
+inline constexpr const char* tooManyAttempts = "Font atlas likely doesn't have enough space to fit the font!";
+
+// Our own: a font entry shorter than its directory size, and a failed load.
+inline constexpr const char* shortRead = "Font data ended early: the font is built from the bytes that were read.";
+inline constexpr const char* loadFailedPrefix = "Could not build the font '";
+inline constexpr const char* loadFailedInfix = "': ";
 
 // Asynchronous loads: call contexts (for Zel::AssertMainThread and the fetch
 // messages) and the fetch's "<context> 'Invalid task'".
-namespace zel::messages::assets {
 inline constexpr const char* asyncLoadTexture = "Resources::AsyncLoad_Texture()";
 inline constexpr const char* fetchAsyncTexture = "Resources::FetchAsync_Texture()";
 inline constexpr const char* asyncLoadModel = "Resources::AsyncLoad_Model()";
@@ -30,4 +44,5 @@ inline constexpr const char* invalidTask = " 'Invalid task'";
 // Our own: what a worker raised, reported by the fetch as "<context> '<what>'".
 inline constexpr const char* workerFailedPrefix = " '";
 inline constexpr const char* workerFailedSuffix = "'";
+
 } // namespace zel::messages::assets

@@ -1,7 +1,6 @@
-// Start-up and shutdown sequence, System_Init and the window close callback
-// (see EngineMain.h). Start-up steps of subsystems that are not part of the
-// engine yet record their checkpoint and are called from here as they join.
-#include "Engine/core/EngineMain.h"
+// Start-up and shutdown side by side, the process's last line of defence and
+// the window close callback (see EngineMain.h).
+#include "Engine/core/engine/EngineMain.h"
 
 #include "Engine/assets/Font.h"
 #include "Engine/assets/Texture.h"
@@ -10,8 +9,8 @@
 #include "Engine/core/CrashLog.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
-#include "Engine/core/Matrix.h"
-#include "Engine/core/StartupMessages.h"
+#include "Engine/core/Processor.h"
+#include "Engine/core/engine/detail/Messages.h"
 #include "Engine/core/Task.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
@@ -24,12 +23,18 @@
 #include "Engine/render/MeshDefaults.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/FactoryHub.h"
+#include "Engine/scene/Physics.h"
+#include "Engine/scene/Scene.h"
 #include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/Buffer.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
+#include "Engine/vulkan/DeferredDestruction.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineShaders.h"
+#include "Engine/vulkan/Memory.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
 
@@ -39,14 +44,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace zel {
 
-int processorCount = 12;
-
 namespace {
+namespace msg = messages::engine;
+
 // Windows whose close was requested inside the event pump, by window id.
 std::vector<int> closeRequests;
 
@@ -56,11 +60,17 @@ std::vector<int> closeRequests;
   std::exit(1);
 }
 
-void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream& pack);
+// Start-up and shutdown, side by side. StartUp runs the steps in order, each
+// after its checkpoint, so the crash log names the step that was running;
+// ShutDown undoes them. Each shutdown step names the start-up step it undoes.
+// The shutdown order is not the reverse of the start-up order where a later
+// step's objects must outlive an earlier one's (the debug tools release their
+// textures before the default texture goes; scenes and windows go while the
+// device still runs).
 
-int RunEngine(const ZelEngineStartInfo* given) {
-  ZelEngineStartInfo info;
-  if (given) info = *given;
+// Returns 1 when the engine is up, 0 when the resource pack is missing, -1
+// when the main window has no native window.
+int StartUp(const ZelEngineStartInfo& info) {
   Zel::SetWorkingDirectoryToExe();
   Config::Load();
   if (Config::GetInt("showWindowsConsole", 0, 1, 0) == 0) platform::DetachConsole();
@@ -68,17 +78,15 @@ int RunEngine(const ZelEngineStartInfo* given) {
   mainThreadId = platform::CurrentThreadId();
 
   if (!std::filesystem::exists(Zel::resourcesPath)) {
-    PrintError(Zel::resourcesPath.string() + startupmessages::resourcesMissing);
+    PrintError(Zel::resourcesPath.string() + msg::resourcesMissing);
     return 0;
   }
 
   PushCheckpoint(CheckpointId::System_Init);
   System_Init();
-  if (Config::GetInt("forceOpengl", 0, 1, 0) != 0) PrintError(startupmessages::forceOpengl);
+  if (Config::GetInt("forceOpengl", 0, 1, 0) != 0) PrintError(msg::forceOpengl);
   VulkanInit::SetDescriptorPoolLimits(1000000, 1000000);
   platform::RaiseOpenFileLimit(1024);
-  // Held open (and unread) until Start returns.
-  std::ifstream pack(Zel::resourcesPath, std::ios::binary);
 
   PushCheckpoint(CheckpointId::Graphics_Init);
   Graphics_Init();
@@ -92,19 +100,9 @@ int RunEngine(const ZelEngineStartInfo* given) {
     return -1;
   }
   glfwFocusWindow(main->handle);
-  PrintSuccess(startupmessages::compiledInGameMode);
+  PrintSuccess(msg::compiledInGameMode);
   SetCrashLogGpuName(vkContext.deviceProperties.deviceName);
 
-  RunStartupSteps(info, pack);
-
-  bool stop = false;
-  EngineMain::FrameLoop(&stop);
-  Graphics_Shutdown();
-  if (Config::dirty) Config::Save();
-  return 0;
-}
-
-void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   // Graphics preparation; no result is tested (each call logs its own failure).
   LoadAllShaders();
   CreateCommandPools(vkContext.mainWindow);
@@ -115,8 +113,6 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   ReserveDescriptorQueues(500000, 500000, 500000);
   CreateMiscUniformBuffer();
 
-  // Module start-ups, each after its checkpoint; the steps of subsystems that
-  // are not part of the engine yet are called here as they join.
   PushCheckpoint(CheckpointId::Canvas_Init);
   Canvas_Init();
   PushCheckpoint(CheckpointId::Task_Init);
@@ -141,22 +137,80 @@ void RunStartupSteps(const ZelEngineStartInfo& info, std::ifstream&) {
   Debug_Init();
   PushCheckpoint(CheckpointId::CommandConsole_Init);
   CommandConsole_Init();
+  return 1;
+}
 
+void ShutDown() {
+  vkContext.shuttingDown = true;
+  // The application's hook, while everything it may touch still stands.
+  if (callbacks::shutdown && !callbacks::splashScreenRunning) callbacks::shutdown();
+  VkDevice device = vkContext.device;
+  if (vkContext.graphicsApi != 1 && device) vkDeviceWaitIdle(device);
+  if (vkContext.graphicsApi == 0) VkRender_Shutdown(); // VkRender_Init
+  // Writes still queued (materials made after the last frame, or with no
+  // frame at all) name sets and views the shutdowns below destroy.
+  DiscardDescriptorWrites();
+  DestroyAllScenesAndCameras();                          // the application's scenes and cameras
+  while (!vkContext.windows.empty()) Window::Destroy(vkContext.windows.front()); // Window::Create
+  CommandConsole_Shutdown();                              // CommandConsole_Init
+  Debug_Shutdown();                                       // Debug_Init
+  Mesh_Shutdown();                                        // Mesh_Init
+  Texture_Shutdown();                                     // Texture_Init
+  ShutdownUniformSlotPools();                             // Window::Create (the uniform slot pools)
+  DestroyAllPipelines();                                  // CreateDefaultPipelines
+  ShaderModules_Shutdown();                               // LoadAllShaders
+  MiscBuffer_Shutdown();                                  // CreateMiscUniformBuffer
+  Blitting::Shutdown();                                   // Blitting_Init
+  Material_Shutdown();                                    // Material_Init
+  Physics::Destroy();                                     // the physics facade's scene, made on first use
+  // What the releases above queued, then the GPU memory behind it.
+  Graphics::FlushDeferredDestruction();
+  FlushPendingBufferOps();
+  FlushDescriptorQueues(); // ReserveDescriptorQueues
+  GpuAllocator::Shutdown(); // also the transfer semaphore and fence
+  Graphics_Shutdown();      // Graphics_Init, CreateCommandPools, CreateCommandBuffers, the device and instance
+  vkContext.applicationClosed = true;
+  Task_Shutdown();          // Task_Init
+  FactoryHub::Shutdown();   // FactoryHub_Init
+  glfwMakeContextCurrent(nullptr);
+  glfwPollEvents();
+  glfwTerminate();          // Window::Create (the window library)
+  vkContext.vulkanUp = false;
+  vkContext.mainWindow = nullptr;
+  Print(msg::bye);
+}
+
+void RunApplicationStart(const ZelEngineStartInfo& info) {
   const uint8_t style = EngineMain::SplashStyleFor(Config::GetInt("splashScreen", -1, 4, -1), info.splashStyle);
   if (callbacks::beforeSplashScreen) callbacks::beforeSplashScreen();
   ShowSplashScreen(style);
 
   if (!callbacks::beforeFirstFrame) {
-    PrintWarning(startupmessages::noBeforeFirstFrame);
-    Print(startupmessages::noBeforeFirstFrameHint);
+    PrintWarning(msg::noBeforeFirstFrame);
+    Print(msg::noBeforeFirstFrameHint);
   }
   if (!callbacks::frameUpdate) {
-    PrintWarning(startupmessages::noFrameUpdate);
-    Print(startupmessages::noFrameUpdateHint);
+    PrintWarning(msg::noFrameUpdate);
+    Print(msg::noFrameUpdateHint);
   }
   PushCheckpoint(CheckpointId::cbBeforeFirstFrame);
   if (callbacks::beforeFirstFrame) callbacks::beforeFirstFrame();
-  Print(startupmessages::typeHelp);
+  Print(msg::typeHelp);
+}
+
+int RunEngine(const ZelEngineStartInfo* given) {
+  ZelEngineStartInfo info;
+  if (given) info = *given;
+  const int up = StartUp(info);
+  if (up <= 0) return up;
+  // Held open (and unread) until Start returns.
+  std::ifstream pack(Zel::resourcesPath, std::ios::binary);
+  RunApplicationStart(info);
+  bool stop = false;
+  EngineMain::FrameLoop(&stop);
+  ShutDown();
+  if (Config::dirty) Config::Save();
+  return 0;
 }
 } // namespace
 
@@ -181,9 +235,9 @@ int EngineMain::Start(const ZelEngineStartInfo* info) {
   } catch (const std::string& text) {
     CrashExit(text);
   } catch (const char* text) {
-    CrashExit(text ? text : startupmessages::unknownException);
+    CrashExit(text ? text : messages::engine::unknownException);
   } catch (...) {
-    CrashExit(startupmessages::unknownException);
+    CrashExit(messages::engine::unknownException);
   }
 }
 
@@ -195,7 +249,7 @@ void EngineMain::CarryOutCloseRequests() {
     Window* window = Graphics::FindWindow(id);
     if (!window) continue;
     if (window == vkContext.mainWindow) {
-      Graphics_Shutdown();
+      ShutDown();
       if (Config::dirty) Config::Save();
       std::exit(0);
     }
@@ -214,23 +268,3 @@ void GlfwCallback_WindowClose(GLFWwindow* handle) {
 }
 
 } // namespace zel
-
-void System_Init() {
-  using namespace zel;
-  processorCount = static_cast<int>(std::thread::hardware_concurrency());
-  if (processorCount == 0) {
-    PrintWarning(startupmessages::processorCountUnknown);
-    processorCount = 12;
-  }
-  PrintWarning(startupmessages::processorCountDefault);
-  processorCount = 12;
-  const bool avx2 = platform::CpuSupportsAvx2();
-  if (avx2)
-    PrintSuccess(startupmessages::avxSupported);
-  else
-    PrintWarning(startupmessages::avxUnsupported);
-  // The scalar product routines serve with and without AVX2.
-  matrixMultiply4x4 = MatrixMultiply4x4Scalar;
-  matrixMultiply3x4 = MatrixMultiply3x4Scalar;
-  if (!avx2 && Config::GetInt("avxWarn", 0, 1, 1) != 0) FatalError(startupmessages::avxRequired);
-}
