@@ -4,10 +4,9 @@
 #include "Engine/assets/Font.h"
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/EngineMain.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
-#include "Engine/debug/SplashMessages.h"
+#include "Engine/debug/Messages.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/scene/Camera.h"
@@ -23,8 +22,13 @@
 SplashState* splashState = nullptr;
 
 namespace {
+
 using namespace zel;
 namespace msg = messages::debug;
+
+// What the running splash replaced: the bound scene and the application's frame callback.
+Scene* rememberedScene = nullptr;
+callbacks::Void applicationFrameUpdate = nullptr;
 
 struct SplashStyle {
   const char* logo;
@@ -113,10 +117,10 @@ void SplashFrameUpdate() {
   if (t > s.holdTime + s.fadeTime + s.endDelay) s.done = true;
 }
 
-void ShowSplashScreen(uint8_t style) {
-  if (style == 0) return;
+bool BeginSplashScreen(uint8_t style) {
+  if (style == 0) return false;
   callbacks::splashScreenRunning = true;
-  Scene* remembered = Zel::GetBoundScene();
+  rememberedScene = Zel::GetBoundScene();
   Zel::BindScene(new Scene(msg::splashSceneName));
 
   // The handles made here go before the scene that owns their objects.
@@ -128,20 +132,22 @@ void ShowSplashScreen(uint8_t style) {
     splashState = new SplashState();
     splashState->fadeMaterial = BuildSplash(StyleOf(style), camera);
   }
-  const callbacks::Void application = callbacks::frameUpdate;
+  applicationFrameUpdate = callbacks::frameUpdate;
   callbacks::frameUpdate = SplashFrameUpdate;
+  return true;
+}
 
-  EngineMain::FrameLoop(&splashState->done);
-
+void EndSplashScreen() {
   delete splashState;
   splashState = nullptr;
-  callbacks::frameUpdate = application;
+  callbacks::frameUpdate = applicationFrameUpdate;
   deltaTime = 0;
   applicationTime = 0;
   shaderTime = 0;
 
   // The splash camera goes with its scene, and with it Zel::mainCamera and its canvas's objects.
   delete Zel::GetBoundScene();
-  Zel::BindScene(remembered);
+  Zel::BindScene(rememberedScene);
+  rememberedScene = nullptr;
   callbacks::splashScreenRunning = false;
 }

@@ -1,11 +1,11 @@
 // The splash screen shown once before the application's first frame: the
 // engine logo drawn with an outline shader, centred on a coloured
 // background, a faint build line in the bottom-left corner, and a fade to
-// black at the end; about five and a half seconds in all. ShowSplashScreen
-// builds its own scene and camera, runs the engine's frame loop with its own
-// frame callback in place of the application's, and removes everything
-// again; afterwards the application's callback is back and its time starts
-// at 0.
+// black at the end; about five and a half seconds in all. BeginSplashScreen
+// builds its own scene and camera and puts its own frame callback in place of
+// the application's; start-up then runs the engine's frame loop until the
+// splash is done, and EndSplashScreen removes everything again; afterwards
+// the application's callback is back and its time starts at 0.
 //
 // Styles (logo, background, outline thickness and colour):
 //   1 zel_snow.png on (0.2, 0.2, 0.25), no outline
@@ -39,7 +39,11 @@ struct SplashState {
 
 extern SplashState* splashState;
 
-// Shows the splash of style 1 to 4 and returns when it has ended; 0 returns at once.
-void ShowSplashScreen(uint8_t style);
+// Sets up the splash of style 1 to 4 (its scene, camera and frame callback)
+// and gives true; the caller then runs the frame loop until splashState->done
+// and calls EndSplashScreen. Style 0 sets up nothing and gives false.
+bool BeginSplashScreen(uint8_t style);
+// Removes the splash and gives the application back its frame callback and scene, its times at 0.
+void EndSplashScreen();
 // The splash's frame callback: fades the overlay in after holdTime and ends the splash after the end delay.
 void SplashFrameUpdate();

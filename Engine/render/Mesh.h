@@ -21,7 +21,7 @@
 
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
-#include "Engine/render/MeshBounds.h"
+#include "Engine/scene/MeshBounds.h"
 #include "Engine/render/VertexStructure.h"
 #include "Engine/vulkan/Buffer.h"
 

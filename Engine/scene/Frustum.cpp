@@ -2,7 +2,7 @@
 #include "Engine/scene/Frustum.h"
 
 #include "Engine/core/Bounds.h"
-#include "Engine/render/MeshBounds.h"
+#include "Engine/scene/MeshBounds.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Transform.h"
 

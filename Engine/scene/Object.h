@@ -128,6 +128,8 @@ public:
   // A new object on the bound canvas; fatal error without one. The named form locks the handle.
   static sptr<Object2D*> Create();
   static sptr<Object2D*> Create(const std::string& objectName);
+  // CreateSprite, AddRenderer2D and IsMouseOverPixel are defined with the 2D
+  // renderer, in Engine/render/Sprite.cpp.
   // A locked object with a 2D renderer on its own uploaded quad. A null
   // material gives a default material coloured (1, 1, 1, 1).
   static sptr<Object2D*> CreateSprite(sptr<Material*> material);

@@ -11,7 +11,7 @@
 #include "Engine/assets/model/ModelData.h"
 
 #include "Engine/assets/model/Messages.h"
-#include "Engine/assets/model/detail/FbxImport.h"
+#include "Engine/assets/model/FbxImport.h"
 #include "Engine/core/Log.h"
 #include "Engine/render/geometry/VertexMerge.h"
 

@@ -3,7 +3,7 @@
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/assets/model/ModelData.h"
-#include "Engine/assets/model/detail/FbxImport.h"
+#include "Engine/assets/model/FbxImport.h"
 #include "Engine/assets/pack/Messages.h"
 #include "Engine/assets/pack/detail/PackFormat.h"
 #include "Engine/core/ByteWriter.h"

@@ -183,7 +183,10 @@ void ShutDown() {
 void RunApplicationStart(const ZelEngineStartInfo& info) {
   const uint8_t style = EngineMain::SplashStyleFor(Config::GetInt("splashScreen", -1, 4, -1), info.splashStyle);
   if (callbacks::beforeSplashScreen) callbacks::beforeSplashScreen();
-  ShowSplashScreen(style);
+  if (BeginSplashScreen(style)) {
+    EngineMain::FrameLoop(&splashState->done);
+    EndSplashScreen();
+  }
 
   if (!callbacks::beforeFirstFrame) {
     PrintWarning(msg::noBeforeFirstFrame);

@@ -60,7 +60,7 @@ TEST_F(SplashTest, StyleZeroChangesNothing) {
   Scene* bound = Zel::GetBoundScene();
   auto frame = [] {};
   SetCallback_FrameUpdate(+frame);
-  ShowSplashScreen(0);
+  EXPECT_FALSE(BeginSplashScreen(0));
   EXPECT_EQ(sceneList.size(), scenes);
   EXPECT_EQ(Zel::GetBoundScene(), bound);
   EXPECT_EQ(callbacks::frameUpdate, +frame);

@@ -1,5 +1,5 @@
 // Frustum planes and the sphere and box culling tests, boundaries included.
-#include "Engine/render/MeshBounds.h"
+#include "Engine/scene/MeshBounds.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Frustum.h"
 #include "tests/scene/model/SceneFixture.h"

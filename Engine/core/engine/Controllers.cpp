@@ -2,7 +2,7 @@
 #include "Engine/core/Controllers.h"
 
 #include "Engine/assets/pack/Resources.h"
-#include "Engine/core/ControllerMessages.h"
+#include "Engine/core/engine/detail/ControllerMessages.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Strings.h"

@@ -1,0 +1,121 @@
+# Checks every #include "..." between the repository's folders against the
+# allowed-edges table of docs/ARCHITECTURE.md ("## Allowed includes").
+# Run as: cmake -DSOURCE_DIR=<repository root> -P CheckIncludeEdges.cmake
+#
+# A table row names a folder, the folders it may include and the single
+# headers it may include beyond them. A file belongs to the row with the
+# longest folder that begins its path; its own folder (with its detail/) is
+# always allowed, another folder's detail/ never is. Files below Engine/,
+# rwfiles/, viewer/, samples/ and tools/ are checked; tests/ and bench/ are not.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+file(READ "${SOURCE_DIR}/docs/ARCHITECTURE.md" doc)
+string(FIND "${doc}" "## Allowed includes" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "docs/ARCHITECTURE.md has no '## Allowed includes' section")
+endif()
+string(SUBSTRING "${doc}" ${start} -1 doc)
+string(REPLACE ";" "," doc "${doc}")
+string(REPLACE "\n" ";" lines "${doc}")
+
+set(rows "")
+set(first TRUE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## " AND NOT first)
+    break()
+  endif()
+  set(first FALSE)
+  if(NOT line MATCHES "^\\| *`")
+    continue()
+  endif()
+  string(REPLACE "|" ";" cells "${line}")
+  list(GET cells 1 folderCell)
+  list(GET cells 2 allowedCell)
+  list(LENGTH cells cellCount)
+  set(extraCell "")
+  if(cellCount GREATER 3)
+    list(GET cells 3 extraCell)
+  endif()
+  string(REGEX MATCH "`([^`]+)`" _ "${folderCell}")
+  set(folder "${CMAKE_MATCH_1}")
+  string(REGEX MATCHALL "`[^`]+`" allowed "${allowedCell}")
+  string(REGEX MATCHALL "`[^`]+`" extra "${extraCell}")
+  string(REPLACE "`" "" allowed "${allowed}")
+  string(REPLACE "`" "" extra "${extra}")
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(allowed_${key} "${allowed}")
+  set(extra_${key} "${extra}")
+  list(APPEND rows "${folder}")
+endforeach()
+if(NOT rows)
+  message(FATAL_ERROR "the '## Allowed includes' table of docs/ARCHITECTURE.md has no rows")
+endif()
+
+# The row of a repository path: the longest row folder that begins it.
+function(row_of path out)
+  set(best "")
+  string(LENGTH "" bestLength)
+  foreach(folder IN LISTS rows)
+    string(LENGTH "${folder}" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL folder AND length GREATER bestLength)
+      set(best "${folder}")
+      set(bestLength ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+set(edgeCount 0)
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/Engine/*.h" "${SOURCE_DIR}/Engine/*.cpp"
+  "${SOURCE_DIR}/rwfiles/*.h" "${SOURCE_DIR}/rwfiles/*.cpp"
+  "${SOURCE_DIR}/viewer/*.h" "${SOURCE_DIR}/viewer/*.cpp"
+  "${SOURCE_DIR}/samples/*.h" "${SOURCE_DIR}/samples/*.cpp"
+  "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
+foreach(source IN LISTS sources)
+  row_of("${source}" from)
+  if(from STREQUAL "")
+    list(APPEND failures "${source}: its folder has no row in the table")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${from}" key)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+    set(target "${CMAKE_MATCH_1}")
+    if(NOT target MATCHES "^(Engine|rwfiles|viewer|samples|tools)/")
+      continue()
+    endif()
+    row_of("${target}" to)
+    if(to STREQUAL from)
+      continue()
+    endif()
+    math(EXPR edgeCount "${edgeCount} + 1")
+    string(LENGTH "${to}" toLength)
+    string(SUBSTRING "${target}" ${toLength} -1 rest)
+    if(rest MATCHES "(^|/)detail/")
+      list(APPEND failures "${source}: includes ${target}, inside another folder's detail/")
+    elseif("${to}" IN_LIST allowed_${key} OR "${target}" IN_LIST extra_${key})
+      continue()
+    else()
+      if(to STREQUAL "")
+        set(to "a folder without a row")
+      endif()
+      list(APPEND failures "${source}: includes ${target} (${from} may not include ${to})")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "Includes outside the allowed edges of docs/ARCHITECTURE.md:\n  ${text}\n"
+                      "Move the include to a folder that may make it, or, for a deliberate edge, add it to the table.")
+endif()
+message(STATUS "include edges: ${edgeCount} includes between folders, all allowed")
