@@ -6,23 +6,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace {
 
 void BM_FrameOfCheckpoints(benchmark::State& state) {
   using zel::CheckpointId;
+  std::array<CheckpointId, 10> stages = {
+      CheckpointId::flBeginFrame,       CheckpointId::fl_commandConsole,      CheckpointId::fl_update,
+      CheckpointId::fl_componentUpdates, CheckpointId::fl_sceneUpdate,        CheckpointId::flPostFrameTransform3D,
+      CheckpointId::flBlittingFrameUpdate, CheckpointId::vkRenderPrep_Begin, CheckpointId::vkRender_Begin,
+      CheckpointId::vkRenderPresent_Begin};
   for (auto _ : state) {
     zel::ResetCheckpoints();
-    zel::PushCheckpoint(CheckpointId::flBeginFrame);
-    zel::PushCheckpoint(CheckpointId::fl_commandConsole);
-    zel::PushCheckpoint(CheckpointId::fl_update);
-    zel::PushCheckpoint(CheckpointId::fl_componentUpdates);
-    zel::PushCheckpoint(CheckpointId::fl_sceneUpdate);
-    zel::PushCheckpoint(CheckpointId::flPostFrameTransform3D);
-    zel::PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
-    zel::PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
-    zel::PushCheckpoint(CheckpointId::vkRender_Begin);
-    zel::PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
-    benchmark::DoNotOptimize(zel::checkpoints);
+    // The optimiser knows neither the count nor the ids, so each push is the
+    // bounds test, the store and the increment the frame loop pays, not a
+    // constant store folded at compile time.
+    benchmark::DoNotOptimize(zel::checkpoints.count);
+    benchmark::DoNotOptimize(stages);
+    for (CheckpointId id : stages) zel::PushCheckpoint(id);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FrameOfCheckpoints);

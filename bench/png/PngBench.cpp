@@ -2,9 +2,18 @@
 // (SPNG_FMT_RGBA8) and stb_image, all from memory in one process. Sets: the
 // Rain World room screens (1400 x 800) and palettes (32 x 16) of shared/rwdata
 // (ZEL_RWDATA overrides the folder) and generated 1400 x 800 RGBA pictures,
-// gradient and noise, plain and interlaced. One iteration decodes one file,
-// cycling through the set, so times read as per image; each case runs five
-// repetitions and reports their median.
+// gradient and noise, plain and interlaced. Every codec decodes the same
+// images: one iteration is one full pass over the set, so times read as per
+// set and bytes per second as decoded RGBA bytes (the output) per second.
+// Each case runs five repetitions and reports their median.
+//
+// Allocator regime: glibc malloc with its mmap threshold fixed at its largest
+// value (32 MiB) and its trim threshold at 1 GiB before anything runs, so
+// every codec's image-sized blocks (4.5 MB for a screen) come from the heap
+// and are reused. Under the default regime blocks past the dynamic
+// mmap threshold are mapped fresh and faulted in page by page on every image,
+// which alone makes stb_image look about five times slower. The run prints
+// the regime in its context lines.
 //
 //   ./build/bench/png/png_bench --benchmark_filter=Decode/screens
 #include "Engine/assets/image/PngDecoder.h"
@@ -19,6 +28,8 @@
 #if ZEL_BENCH_STB
 #include <stb_image.h>
 #endif
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -120,21 +131,33 @@ bool DecodeStb(const Bytes& file) {
 }
 #endif
 
-void RunDecode(benchmark::State& state, const std::vector<Bytes>* files, Decoder decode) {
-  size_t i = 0, bytes = 0;
-  for (auto _ : state) {
-    const Bytes& file = (*files)[i++ % files->size()];
-    if (!decode(file)) {
-      state.SkipWithError("decode failed");
-      return;
-    }
-    bytes += file.size();
-  }
-  state.SetBytesProcessed(int64_t(bytes));
+// Decoded RGBA bytes of one pass over the set.
+int64_t OutputBytes(const std::vector<Bytes>& files) {
+  int64_t total = 0;
+  for (const Bytes& file : files) total += int64_t(Be32(&file[16])) * Be32(&file[20]) * 4;
+  return total;
 }
 
-// Encoders at the same settings: filter 0 on every row, zlib's default level.
-void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, bool useLibpng) {
+void RunDecode(benchmark::State& state, const std::vector<Bytes>* files, Decoder decode) {
+  for (auto _ : state) {
+    for (const Bytes& file : *files) {
+      if (!decode(file)) {
+        state.SkipWithError("decode failed");
+        return;
+      }
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * OutputBytes(*files));
+  state.counters["images_per_pass"] = double(files->size());
+}
+
+enum class Encoder { Zel, LibpngFilter0, LibpngDefault };
+
+// One pass encodes every image of the set. Zel and "libpng_filter0" share the
+// engine's settings (filter 0 on every row, zlib's default level);
+// "libpng_default" is libpng with its own defaults (adaptive filters).
+// Bytes per second count the RGBA bytes encoded.
+void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, Encoder encoder) {
   std::vector<std::unique_ptr<zel::PixelBuffer>> buffers;
   std::vector<zel::test::Picture> pictures;
   for (const Bytes& file : *files) {
@@ -143,24 +166,33 @@ void RunEncode(benchmark::State& state, const std::vector<Bytes>* files, bool us
                         Bytes(buffers.back()->data, buffers.back()->data + buffers.back()->size)});
   }
   auto encode = [&](size_t k) {
-    return useLibpng ? zel::test::LibpngEncode(pictures[k], {false, 0, 8192, -1})
-                     : zel::EncodePng(buffers[k].get(), true);
+    switch (encoder) {
+    case Encoder::LibpngFilter0: return zel::test::LibpngEncode(pictures[k], {false, 0, 8192, -1});
+    case Encoder::LibpngDefault: return zel::test::LibpngEncode(pictures[k]);
+    case Encoder::Zel: break;
+    }
+    return zel::EncodePng(buffers[k].get(), true);
   };
-  size_t i = 0;
   for (auto _ : state) {
-    Bytes out = encode(i++ % files->size());
-    benchmark::DoNotOptimize(out.data());
+    for (size_t k = 0; k < files->size(); ++k) {
+      Bytes out = encode(k);
+      benchmark::DoNotOptimize(out.data());
+    }
   }
+  state.SetBytesProcessed(int64_t(state.iterations()) * OutputBytes(*files));
   // Output size over the whole set (after the timed loop), the same for every run.
   size_t total = 0;
-  for (size_t k = 0; k < files->size(); ++k)
-    total += encode(k).size();
+  for (size_t k = 0; k < files->size(); ++k) total += encode(k).size();
   state.counters["out_kB_per_image"] = double(total) / double(files->size()) / 1000.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  const bool regimeSet = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+  benchmark::AddCustomContext("allocator", regimeSet ? "glibc malloc, M_MMAP_THRESHOLD 32 MiB, M_TRIM_THRESHOLD 1 GiB"
+                                                     : "glibc malloc defaults (setting the thresholds failed)");
+  benchmark::AddCustomContext("iteration", "one pass over the set; bytes/s are RGBA bytes");
   std::vector<std::pair<std::string, Decoder>> decoders = {{"zel", DecodeZel}, {"libpng", DecodeLibpng}};
 #if ZEL_BENCH_SPNG
   decoders.emplace_back("spng", DecodeSpng);
@@ -179,9 +211,11 @@ int main(int argc, char** argv) {
     }
   }
   if (Sets().count("screens")) {
-    for (bool useLibpng : {false, true}) {
-      benchmark::RegisterBenchmark(useLibpng ? "Encode/screens/libpng" : "Encode/screens/zel", RunEncode,
-                                   &Sets().at("screens"), useLibpng)
+    for (auto [name, encoder] : {std::pair{"zel", Encoder::Zel},
+                                 {"libpng_filter0", Encoder::LibpngFilter0},
+                                 {"libpng_default", Encoder::LibpngDefault}}) {
+      benchmark::RegisterBenchmark((std::string("Encode/screens/") + name).c_str(), RunEncode,
+                                   &Sets().at("screens"), encoder)
           ->Unit(benchmark::kMillisecond)
           ->Repetitions(5)
           ->ReportAggregatesOnly(true);
