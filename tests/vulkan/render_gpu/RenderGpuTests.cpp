@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,27 +33,58 @@ const Rgb blue{64, 128, 191};
 const Rgb red{255, 0, 0};
 const Rgb green{0, 255, 0};
 
-TEST_F(RenderGpuTest, ClearColourReachesTheSrgbSwapchainUnchanged) {
-  const AppRun run = Run("clear");
+// Scenarios whose check is the colour at named probes and, for some, lines
+// the application prints. Each scenario is its own test.
+struct Probe {
+  const char* name;
+  Rgb colour;
+};
+struct Scenario {
+  const char* name; // the application's scenario and the test's name
+  std::vector<Probe> probes;
+  std::vector<std::string> lines;
+};
+
+const std::vector<Scenario> probeScenarios = {
+    // The clear colour reaches the sRGB swapchain unchanged.
+    {"clear", {{"centre", blue}}, {}},
+    // Quads appear where they are placed, in their materials' colours; two quads of four vertices.
+    {"quads", {{"topleft", red}, {"bottomright", green}, {"topright", blue}, {"bottomleft", blue}}, {"app: stats 2 8"}},
+    // The UI pass draws the canvas over the scene.
+    {"ui", {{"centre", green}}, {}},
+    // Mirrored quads stay visible until the face-cull override hides them.
+    {"winding", {{"mirrored", red}, {"twice", green}, {"overridden", blue}}, {}},
+    // The nearer quad wins in either drawing order.
+    {"depth", {{"left", red}, {"right", red}, {"leftrim", green}}, {}},
+    // A moved transform is drawn at its new place.
+    {"move", {{"before", red}, {"left", blue}, {"right", red}}, {}},
+    // The second camera on a window loads what the first drew.
+    {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {}},
+    // SetSize rebuilds the swapchain and drawing follows.
+    {"resize", {{"topleft", red}, {"bottomright", blue}},
+     {"rebuilt swapchain for window: 0 : 200 x 150", "app: extent 200 150"}},
+    // Two windows each show their own camera.
+    {"twowindows", {{"main", blue}, {"maintopleft", red}, {"second", green}}, {}},
+    // A camera with a blit pass shows its scene through the blit images (the camera's 320 x 240, plus one).
+    {"blit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}},
+     {"app: blit images 321 241"}},
+};
+
+// Names the scenario in test output instead of its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class RenderGpuScenario : public RenderGpuTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(RenderGpuScenario, ShowsItsColoursAtEveryProbe) {
+  const Scenario& scenario = GetParam();
+  const AppRun run = Run(scenario.name);
   ExpectClean(run);
-  EXPECT_TRUE(Near(run, "centre", blue));
+  for (const std::string& line : scenario.lines) EXPECT_TRUE(run.Has(line)) << line << "\n" << run.output;
+  for (const Probe& probe : scenario.probes) EXPECT_TRUE(Near(run, probe.name, probe.colour)) << probe.name;
 }
 
-TEST_F(RenderGpuTest, QuadsAppearWhereTheyArePlacedInTheirMaterialsColours) {
-  const AppRun run = Run("quads");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "topleft", red));
-  EXPECT_TRUE(Near(run, "bottomright", green));
-  EXPECT_TRUE(Near(run, "topright", blue));
-  EXPECT_TRUE(Near(run, "bottomleft", blue));
-  EXPECT_TRUE(run.Has("app: stats 2 8")) << run.output; // two quads of four vertices
-}
-
-TEST_F(RenderGpuTest, TheUIPassDrawsTheCanvasOverTheScene) {
-  const AppRun run = Run("ui");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "centre", green)) << run.output;
-}
+INSTANTIATE_TEST_SUITE_P(Scenarios, RenderGpuScenario, ::testing::ValuesIn(probeScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
   const AppRun run = Run("nocamera");
@@ -59,55 +92,6 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
                               "cam.SetRenderTargetWindow( windowID );";
   ExpectClean(run, {message});
   EXPECT_EQ(run.Count(message), 1u) << run.output;
-}
-
-TEST_F(RenderGpuTest, MirroredQuadsStayVisibleUntilTheFaceCullOverrideHidesThem) {
-  const AppRun run = Run("winding");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "mirrored", red));
-  EXPECT_TRUE(Near(run, "twice", green));
-  EXPECT_TRUE(Near(run, "overridden", blue));
-}
-
-TEST_F(RenderGpuTest, TheNearerQuadWinsInEitherDrawingOrder) {
-  const AppRun run = Run("depth");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "left", red));
-  EXPECT_TRUE(Near(run, "right", red));
-  EXPECT_TRUE(Near(run, "leftrim", green));
-}
-
-TEST_F(RenderGpuTest, AMovedTransformIsDrawnAtItsNewPlace) {
-  const AppRun run = Run("move");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "before", red));
-  EXPECT_TRUE(Near(run, "left", blue));
-  EXPECT_TRUE(Near(run, "right", red));
-}
-
-TEST_F(RenderGpuTest, TheSecondCameraOnAWindowLoadsWhatTheFirstDrew) {
-  const AppRun run = Run("twocameras");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "topleft", red));
-  EXPECT_TRUE(Near(run, "bottomright", green));
-  EXPECT_TRUE(Near(run, "topright", blue));
-}
-
-TEST_F(RenderGpuTest, SetSizeRebuildsTheSwapchainAndDrawingFollows) {
-  const AppRun run = Run("resize");
-  ExpectClean(run);
-  EXPECT_TRUE(run.Has("rebuilt swapchain for window: 0 : 200 x 150")) << run.output;
-  EXPECT_TRUE(run.Has("app: extent 200 150")) << run.output;
-  EXPECT_TRUE(Near(run, "topleft", red));
-  EXPECT_TRUE(Near(run, "bottomright", blue));
-}
-
-TEST_F(RenderGpuTest, TwoWindowsEachShowTheirOwnCamera) {
-  const AppRun run = Run("twowindows");
-  ExpectClean(run);
-  EXPECT_TRUE(Near(run, "main", blue));
-  EXPECT_TRUE(Near(run, "maintopleft", red));
-  EXPECT_TRUE(Near(run, "second", green));
 }
 
 // Synchronization validation over consecutive passes on one target, a blit
@@ -133,16 +117,6 @@ TEST_F(RenderGpuTest, ALightInRangeBrightensAQuadALightOfAnotherLayerDoesNot) {
   EXPECT_GT(outOfRange->r, 0); // the ambient term
   EXPECT_NEAR(otherLayer->r, outOfRange->r, 3);
   EXPECT_NEAR(otherLayer->g, outOfRange->g, 3);
-}
-
-TEST_F(RenderGpuTest, ACameraWithABlitPassShowsItsSceneThroughTheBlitImages) {
-  const AppRun run = Run("blit");
-  ExpectClean(run);
-  EXPECT_TRUE(run.Has("app: blit images 321 241")) << run.output; // the camera's 320 x 240, plus one
-  EXPECT_TRUE(Near(run, "topleft", red));
-  EXPECT_TRUE(Near(run, "bottomright", blue));
-  EXPECT_TRUE(Near(run, "bottomleft", blue));
-  EXPECT_TRUE(Near(run, "topright", blue));
 }
 
 // 8-bit sRGB of a linear value.
