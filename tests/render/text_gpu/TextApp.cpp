@@ -16,6 +16,7 @@
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessScene.h"
 
 #include <map>
 #include <string>
@@ -24,27 +25,17 @@
 namespace {
 
 using namespace zel;
+using zel::test::harness::cameras;
+using zel::test::harness::Main;
+using zel::test::harness::settle;
 using zel::test::harness::Probe;
 using zel::test::harness::Say;
 using zel::test::harness::Scenario;
 
-constexpr int settle = 6;
-
-std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Object2D*>> objects2D;
 
-Window* Main() { return vkContext.mainWindow; }
-
-sptr<Camera*> MakeCamera() {
-  sptr<Camera*> camera = Camera::Create(320, 240, 0);
-  camera->SetOrthographic(true);
-  camera->SetOrthographicSize(4, 3, 100);
-  camera->clearColor = {0.25f, 0.5f, 0.75f, 1};
-  camera->SetRenderTargetWindow(0);
-  cameras.push_back(camera);
-  return camera;
-}
+sptr<Camera*> MakeCamera() { return zel::test::harness::MakeCamera({0.25f, 0.5f, 0.75f, 1}); }
 
 sptr<Font*> DefaultFont() {
   if (GetDefaultFont() == nullptr) LoadDefaultFont();

@@ -24,6 +24,7 @@
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessScene.h"
 
 #include <climits>
 #include <map>
@@ -32,33 +33,20 @@
 namespace {
 
 using namespace zel;
+using zel::test::harness::cameras;
+using zel::test::harness::Main;
+using zel::test::harness::MakeCamera;
+using zel::test::harness::settle;
 using zel::test::harness::Probe;
 using zel::test::harness::Say;
 using zel::test::harness::Scenario;
 
-// A settled frame: probes are read this many frames after the last change.
-constexpr int settle = 6;
-
-std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<Light*>> lights;
 std::vector<sptr<Object2D*>> sprites;
 sptr<Texture*> texture;
 sptr<Mesh*> quad;
-
-Window* Main() { return vkContext.mainWindow; }
-
-sptr<Camera*> MakeCamera(const Vector4& clear, float order) {
-  sptr<Camera*> camera = Camera::Create(320, 240, 0);
-  camera->SetOrthographic(true);
-  camera->SetOrthographicSize(4, 3, 100);
-  camera->clearColor = clear;
-  camera->renderOrder = order;
-  camera->SetRenderTargetWindow(0);
-  cameras.push_back(camera);
-  return camera;
-}
 
 sptr<Mesh*> Quad() {
   if (quad.Get()) return quad;
