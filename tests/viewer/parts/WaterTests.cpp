@@ -6,7 +6,6 @@
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "tests/scene/RecordingGpu.h"
 #include "tests/support/LogCapture.h"
-#include "viewer/Messages.h"
 #include "viewer/Water.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +124,7 @@ TEST_F(WaterTest, TheShownWindowOfColumnsReachesTheBlock) {
       ASSERT_FLOAT_EQ(block.entries[k].height, expected) << k;
       ASSERT_EQ(block.entries[k].unused[0], 0) << k;
     }
-    EXPECT_FALSE(log.Contains(rain::messages::waterWindowPastColumns));
+    EXPECT_FALSE(log.Contains("index out of bounds in waterlevel buffer."));
   }
 }
 
