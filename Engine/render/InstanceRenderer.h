@@ -25,7 +25,7 @@
 #include "Engine/core/Quaternion.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
-#include "Engine/render/MeshBounds.h"
+#include "Engine/scene/MeshBounds.h"
 #include "Engine/render/Renderable.h"
 #include "Engine/scene/Transform3D.h"
 #include "Engine/vulkan/Buffer.h"
