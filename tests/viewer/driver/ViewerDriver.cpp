@@ -23,7 +23,7 @@
 // and "app: box <caption> | <text>". The script ends in a quit; a run that
 // outlives its frame limit reports "gave up".
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/EngineMain.h"
+#include "Engine/core/engine/EngineMain.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
