@@ -19,6 +19,7 @@ constexpr unsigned int maxFrameRate = 1500;
 } // namespace
 
 bool quitRequested = false;
+void (*engineShutDown)() = nullptr;
 
 fs::path scriptBuildFolder = "Include/DLL HELL/Release";
 fs::path dataFolder = "./";

@@ -37,6 +37,11 @@ void SetFrameRateCap(unsigned int framesPerSecond);
 extern bool quitRequested;
 void Quit();
 
+// The engine's whole shutdown, set by the engine's start-up (null before it
+// and in programs that run no engine): the console's "quit" runs it and then
+// ends the process, so no frame ever runs on a destroyed device.
+extern void (*engineShutDown)();
+
 // Engine paths, relative to the working directory (the executable's folder
 // once start-up ran).
 extern std::filesystem::path scriptBuildFolder; // "Include/DLL HELL/Release": a project's script build output

@@ -313,7 +313,7 @@ void SetPosition(Args& args) {
 
 void Quit(Args&) {
   Print(msg::quitting);
-  Graphics_Shutdown();
+  if (Zel::engineShutDown) Zel::engineShutDown();
   std::exit(0);
 }
 

@@ -4,7 +4,6 @@
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
-#include "Engine/debug/Debug.h"
 #include "Engine/scene/PhysicsMessages.h"
 #include "Engine/scene/physics/SkevPhys.h"
 
@@ -35,9 +34,13 @@ Physics* Physics::Create() {
 
 bool Physics::PhysicsPresent() { return instance != nullptr; }
 
-void Physics::FrameUpdate() {
-  if (instance && instance->simulating) instance->Update();
+bool Physics::FrameUpdate() {
+  if (!instance || !instance->simulating) return false;
+  instance->Update();
+  return true;
 }
+
+Vector3 Physics::TestBodyVelocity() { return instance ? instance->testBody->GetVelocity() : Vector3(); }
 
 void Physics::SetSimulating(bool on) {
   if (Physics* p = Guarded()) p->simulating = on;
@@ -108,7 +111,6 @@ void Physics::Update() {
   if (Input::KeyHeld(Keys::Down, 0)) v.y -= 0.1f;
   testBody->SetVelocity(v);
   simulation->Step(step, static_cast<float>(GetDeltaTime()), 10);
-  Debug::TrackValue(testBody->GetVelocity(), "Velocity");
 }
 
 Rigidbody::Rigidbody() {

@@ -2,8 +2,8 @@
 // process-wide facade at most, made by the application with Create: it owns
 // a simulation filled with a built-in test scene (a box the arrow keys push,
 // a grid of 90 boxes and a static floor), steps it once per frame at a fixed
-// rate while simulating is on (tracking the test body's velocity as "Velocity" in
-// the debug overlay), and is destroyed at engine shutdown. Every
+// rate while simulating is on (the engine's frame loop tracks the test body's
+// velocity as "Velocity" in the debug overlay), and is destroyed at engine shutdown. Every
 // operation but Create, FrameUpdate, Destroy and AddCollisionShape_Box prints
 // the guard message and returns a neutral value while there is no facade.
 // zel::Rigidbody is a placeholder record that registers itself with the facade.
@@ -39,8 +39,10 @@ public:
   static Physics* Create();
   // True while the facade exists.
   static bool PhysicsPresent();
-  // The frame loop's step: Update when the facade exists and simulates.
-  static void FrameUpdate();
+  // The frame loop's step: Update when the facade exists and simulates; true when it stepped.
+  static bool FrameUpdate();
+  // The test body's velocity; zero without a facade.
+  static Vector3 TestBodyVelocity();
   static void SetSimulating(bool on);
   static bool IsSimulating();
   // 1 to 1000: sets the rate and returns the step in seconds; otherwise 0 with an error line.

@@ -68,6 +68,8 @@ std::vector<int> closeRequests;
 // textures before the default texture goes; scenes and windows go while the
 // device still runs).
 
+void ShutDown();
+
 // Returns 1 when the engine is up, 0 when the resource pack is missing, -1
 // when the main window has no native window.
 int StartUp(const ZelEngineStartInfo& info) {
@@ -137,6 +139,7 @@ int StartUp(const ZelEngineStartInfo& info) {
   Debug_Init();
   PushCheckpoint(CheckpointId::CommandConsole_Init);
   CommandConsole_Init();
+  Zel::engineShutDown = ShutDown; // the console's "quit"
   return 1;
 }
 

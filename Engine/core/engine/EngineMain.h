@@ -29,6 +29,9 @@ inline int Start(const ZelEngineStartInfo& info) { return Start(&info); }
 // Runs frames until the main window should close, a quit was requested or *stop is true.
 void FrameLoop(bool* stop);
 void PostFrameTransformUpdate();
+// The physics step: the facade's frame update, then the test body's velocity
+// tracked as "Velocity" in the debug overlay when it stepped.
+void PhysicsStep();
 // Carries out the close requests recorded since the last event pump.
 void CarryOutCloseRequests();
 // The style given to the splash screen for a splashScreen config value.

@@ -5,6 +5,7 @@
 #include "Engine/core/Config.h"
 #include "Engine/core/CrashLog.h"
 #include "Engine/core/engine/EngineMain.h"
+#include "Engine/core/engine/detail/Messages.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
@@ -51,6 +52,10 @@ void SetEventPump(EventPump pump) { eventPump = pump ? pump : Input::PumpEvents;
 
 void SetDeltaTime(double raw) {
   deltaTime = std::min(raw, maxDeltaTime) * static_cast<double>(timeScale);
+}
+
+void EngineMain::PhysicsStep() {
+  if (Physics::FrameUpdate()) Debug::TrackValue(Physics::TestBodyVelocity(), messages::engine::trackedVelocity);
 }
 
 void EngineMain::PostFrameTransformUpdate() {
@@ -102,7 +107,7 @@ void EngineMain::FrameLoop(bool* stop) {
     }
     PushCheckpoint(CheckpointId::fl_componentUpdates);
     RunComponentUpdates();
-    Physics::FrameUpdate();
+    PhysicsStep();
     const size_t sceneCount = sceneList.size();
     for (size_t i = 0; i < sceneCount && i < sceneList.size(); ++i) {
       PushCheckpoint(CheckpointId::fl_sceneUpdate);

@@ -2,6 +2,7 @@
 // with its arrow-key nudging and pause, and the test scene it builds.
 #include "Engine/core/Input.h"
 #include "Engine/core/Time.h"
+#include "Engine/core/engine/EngineMain.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/scene/Physics.h"
 #include "Engine/scene/physics/SkevPhys.h"
@@ -44,7 +45,7 @@ protected:
   }
   void Frame() {
     if (vkContext.mainWindow) Input::PollWindow(0);
-    Physics::FrameUpdate();
+    EngineMain::PhysicsStep();
   }
   Window window;
 };

@@ -23,4 +23,6 @@ inline constexpr const char* noFrameUpdateHint =
 inline constexpr const char* typeHelp = "type 'help' for a list of commands";
 inline constexpr const char* bye = "Bye! <3";
 inline constexpr const char* unknownException = "unknown exception";
+// The debug overlay's name for the physics test body's velocity.
+inline constexpr const char* trackedVelocity = "Velocity";
 } // namespace zel::messages::engine
