@@ -14,8 +14,8 @@
 // camera on a render texture keeps its resolution under SetAutoResolution.
 //
 // Known limits: main thread only. The per-camera blit chain and blit target
-// come with the blitting module. Invalid projection values
-// (zero height, near equal to far) give infinite or NaN matrices unreported.
+// are kept by the blitting module, not here. Invalid projection values (zero
+// height, near equal to far) give infinite or NaN matrices unreported.
 #pragma once
 
 #include "Engine/core/Matrix.h"

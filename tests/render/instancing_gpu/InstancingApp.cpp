@@ -1,7 +1,7 @@
 // The instancing pixel-test application: each scenario builds a small scene
-// seen by an orthographic camera (4 x 3 units, so the window's quarters are
-// at x = +-1, y = +-0.75), lets it render for a few presented frames and
-// reports probes of the window's pixels and the renderer's statistics.
+// seen by the harness's orthographic cameras (HarnessScene.h), lets it render
+// for a few presented frames and reports probes of the window's pixels and the
+// renderer's statistics.
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Zel.h"
@@ -21,6 +21,7 @@
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessScene.h"
 
 #include <cstdlib>
 #include <map>
@@ -29,13 +30,14 @@
 namespace {
 
 using namespace zel;
+using zel::test::harness::cameras;
+using zel::test::harness::Main;
+using zel::test::harness::MakeCamera;
+using zel::test::harness::settle;
 using zel::test::harness::Probe;
 using zel::test::harness::Say;
 using zel::test::harness::Scenario;
 
-constexpr int settle = 6;
-
-std::vector<sptr<Camera*>> cameras;
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<InstanceRenderer*>> instanced;
 std::vector<sptr<RenderTexture*>> targets;
@@ -44,18 +46,6 @@ std::vector<sptr<BatchRenderer*>> batches;
 sptr<Texture*> tileTexture;
 TileSet tileSet;
 uint64_t baseline = 0;
-
-Window* Main() { return vkContext.mainWindow; }
-
-sptr<Camera*> MakeCamera(const Vector4& clear) {
-  sptr<Camera*> camera = Camera::Create(320, 240, 0);
-  camera->SetOrthographic(true);
-  camera->SetOrthographicSize(4, 3, 100);
-  camera->clearColor = clear;
-  camera->SetRenderTargetWindow(0);
-  cameras.push_back(camera);
-  return camera;
-}
 
 sptr<Material*> Make(const char* pipeline) {
   sptr<Material*> material(new Material(GetPipeline(pipeline)));
