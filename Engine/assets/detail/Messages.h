@@ -1,5 +1,5 @@
 // Fixed texts of textures, the texture loaders, the asynchronous loads, the
-// font atlas and the font loader.
+// font atlas, the font loader and the project tools.
 #pragma once
 
 namespace zel::messages::assets {
@@ -44,5 +44,31 @@ inline constexpr const char* invalidTask = " 'Invalid task'";
 // Our own: what a worker raised, reported by the fetch as "<context> '<what>'".
 inline constexpr const char* workerFailedPrefix = " '";
 inline constexpr const char* workerFailedSuffix = "'";
+
+// Project tools: the menu, its prompts (written without a line break) and the
+// build's texts.
+inline constexpr const char* chooseProject = "==== Choose a Project ====";
+inline constexpr const char* packFolderChoice = "] Pack a folder as .brelk";
+inline constexpr const char* choicePrompt = ">:";
+inline constexpr const char* buildingProject = "==== Building Project ====";
+inline constexpr const char* packingResources = "==== Packing Resources ====";
+inline constexpr const char* compilingScripts = "Compiling scripts...";
+inline constexpr const char* compiledSuccessfully = "Program compiled successfully!";
+// The build tool the failure message names is CMake, run as "cmake" from PATH.
+inline constexpr const char* compileFailed =
+    "Program failed to compile.  One thing to check is make sure 'cmake' exists.  However the issue is more likely "
+    "with your project";
+inline constexpr const char* toolsCaption = "ZelEngine";
+inline constexpr const char* failedToOpenPrefix = "Failed to open file '";
+inline constexpr const char* failedToOpenSuffix = "'.";
+// Our own: a library whose copy could not be completed (a failed read or write).
+inline constexpr const char* copyFailedPrefix = "Could not copy '";
+inline constexpr const char* copyFailedInfix = "' to '";
+inline constexpr const char* copyFailedSuffix = "'.";
+inline constexpr const char* folderPrompt = "relativeFolderPath: ";
+inline constexpr const char* invalidPath = "Invalid path, make sure it's relative!";
+inline constexpr const char* namePrompt = "name ____(.brelk): ";
+inline constexpr const char* invalidFileName = "Invalid file name";
+inline constexpr const char* savedAsPrefix = "Brelk file saved as ";
 
 } // namespace zel::messages::assets
