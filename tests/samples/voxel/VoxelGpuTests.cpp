@@ -1,0 +1,53 @@
+// The voxel sample on the engine under Xvfb with lavapipe and validation on:
+// it sets up its world, runs 120 frames, shows stone where the ground is and
+// shuts down cleanly.
+#include "tests/support/EngineHarness.h"
+#include "tests/support/HarnessAssertions.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using zel::test::harness::AppRun;
+using zel::test::harness::ExpectClean;
+
+// The numbers after "app: <name> ".
+std::vector<int> Numbers(const AppRun& run, const std::string& name) {
+  std::vector<int> out;
+  const size_t at = run.output.find("app: " + name + " ");
+  if (at == std::string::npos) return out;
+  std::istringstream in(run.output.substr(at + 6 + name.size()));
+  std::string line;
+  std::getline(in, line);
+  std::istringstream words(line);
+  for (int v = 0; words >> v;) out.push_back(v);
+  return out;
+}
+
+TEST(VoxelSampleGpu, RunsOneHundredTwentyFramesShowingStoneOnTheGround) {
+  zel::test::TempFolder folder;
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_VOXEL_APP, ZEL_TEST_PACK, folder.Path().string(), "world");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("app: start returned 0")) << run.output;
+  // The title, logged at start.
+  EXPECT_TRUE(run.Has("Quarnite : ")) << run.output;
+
+  // 5 x 3 x 5 slots; the 3 x 1 x 3 inner ones start generation.
+  EXPECT_EQ(Numbers(run, "slots"), (std::vector<int>{75, 9, 9})) << run.output;
+  // By frame 120 every generated chunk is collected and meshed.
+  EXPECT_EQ(Numbers(run, "meshed"), (std::vector<int>{0, 0})) << run.output;
+
+  const std::vector<int> stone = Numbers(run, "stone");
+  ASSERT_EQ(stone.size(), 3u) << run.output;
+  // Looking along -z from 3.3 blocks up: the ground rows of stone fill much
+  // of the lower half; the sky above the horizon is the clear colour.
+  EXPECT_GE(stone[0], stone[2] / 3) << run.output;
+  EXPECT_EQ(stone[1], 0) << run.output;
+  EXPECT_TRUE(run.Has("app: shut down 0 0")) << run.output;
+}
+
+} // namespace
