@@ -1,6 +1,7 @@
 // The pack the build makes from resources/ (copied beside this program):
 // every resource is in it unchanged, every shader source is replaced by a
-// compiled container, and the engine font is ".engine/Variduz.ttf".
+// compiled container, every FBX model by engine model data, and the engine
+// font is ".engine/Variduz.ttf".
 #include "Engine/assets/pack/ResourcePack.h"
 #include "Engine/assets/pack/Resources.h"
 #include "Engine/platform/Platform.h"
@@ -36,6 +37,8 @@ TEST_F(BuiltPack, HoldsEveryResourceAndTheEngineFont) {
       const std::string container = Read(packPath);
       EXPECT_GT(container.size(), 4u);
       EXPECT_NE(container, ReadWholeFile(e.path())); // the container, not the source
+    } else if (e.path().extension() == ".fbx") {
+      EXPECT_EQ(Read(packPath).substr(0, 3), "Z3D"); // converted at packing
     } else {
       EXPECT_EQ(Read(packPath), ReadWholeFile(e.path()));
     }
