@@ -459,10 +459,11 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     // The blit passes start (load) and end in the shader-read layout.
     blitModule.instance->TransitionToShaderRead(true);
   }
-  // Window images are flipped vertically so +y is up. Blit images and render
-  // textures are not: a quad samples them with v = 0 at the bottom, which
-  // flips them once.
-  const bool flip = !blit && !toTexture;
+  // Window images and render textures are flipped vertically so +y is up and
+  // row 0 is the top row, as in decoded image files: shaders that show an
+  // image on a mesh sample it at (u, 1 - v). Blit images are not: the blit
+  // quad samples them with v = 0 at the bottom, which flips them once.
+  const bool flip = !blit;
   const float h = static_cast<float>(extent.height);
   const VkViewport viewport{0, flip ? h : 0, static_cast<float>(extent.width), flip ? -h : h, 0, 1};
   const VkRect2D area{{0, 0}, extent};

@@ -49,6 +49,7 @@ void main() {
     }
     light += l.color.rgb * max(dot(n, toLight), 0.0) * attenuation;
   }
-  vec4 albedo = texture(mainTex, uv);
+  // Mesh UVs put v = 1 at an image's top edge; images lie top row first.
+  vec4 albedo = texture(mainTex, vec2(uv.x, 1.0 - uv.y));
   outColor = vec4(albedo.rgb * light, albedo.a);
 }

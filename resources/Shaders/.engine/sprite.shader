@@ -1,5 +1,9 @@
 // Textured quad: pipelines "sprite" (2D, alpha blended) and "sprite3d".
 // Sets "mainTex".
+//
+// Meshes put v = 1 at the top edge of an image; images lie in GPU memory top
+// row first (decoded files as read, render textures as rendered), so the
+// texel of (u, v) is sampled at (u, 1 - v).
 #stage vert
 #version 450
 #include "ZelEngine.glsl"
@@ -20,5 +24,5 @@ layout(location = 0) in vec2 uv;
 layout(location = 0) out vec4 outColor;
 
 void main() {
-  outColor = texture(mainTex, uv);
+  outColor = texture(mainTex, vec2(uv.x, 1.0 - uv.y));
 }

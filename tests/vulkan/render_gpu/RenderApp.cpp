@@ -256,6 +256,23 @@ std::map<std::string, Scenario> Scenarios() {
                   Probe("blended", Main(), 0.25f, 0.25f);
                   return false;
                 }};
+  // A 2 x 2 image whose first (top) row is red and second green, on a quad:
+  // the image stands upright, its top row at the quad's top edge.
+  s["upright"] = {[] {
+                    MakeCamera(blue, 0);
+                    auto* pixels = new uint8_t[16]{255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+                    texture = sptr<Texture*>(new Texture(pixels, 2, 2, textureFilterNearest, textureFilterNearest, nullptr));
+                    sptr<Material*> material(new Material(GetPipeline("sprite3d")));
+                    material->SetTexture("mainTex", texture, true);
+                    materials.push_back(material);
+                    MakeQuad(-1, 0.75f, -5, material);
+                  },
+                  [](int frame) {
+                    if (frame < settle) return true;
+                    Probe("top", Main(), 0.25f, 1.0f / 6); // the centres of the two rows
+                    Probe("bottom", Main(), 0.25f, 1.0f / 3);
+                    return false;
+                  }};
   // A one-pixel black and white checker of 256 x 256 shown at 80 x 80 pixels
   // is sampled from its mipmaps: an even grey.
   s["mipmaps"] = {[] {

@@ -66,6 +66,8 @@ const std::vector<Scenario> probeScenarios = {
     // Two windows each show their own camera.
     {"twowindows", {{"main", blue}, {"maintopleft", red}, {"second", green}}, {}},
     // A camera with a blit pass shows its scene through the blit images (the camera's 320 x 240, plus one).
+    // An image's first row shows at the top of its quad.
+    {"upright", {{"top", red}, {"bottom", green}}, {}},
     {"blit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}},
      {"app: blit images 321 241"}},
 };
