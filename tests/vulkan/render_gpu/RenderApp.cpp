@@ -80,6 +80,16 @@ sptr<Object3D*> MakeQuad(float x, float y, float z, const sptr<Material*>& mater
 }
 
 const Vector4 blue{0.25f, 0.5f, 0.75f, 1};
+
+// A square image (`side` pixels a side, top row first) on a "sprite3d" quad
+// in the window's top-left quarter; the texture takes the pixels.
+void TexturedQuad(uint8_t* pixels, uint16_t side, uint8_t filter) {
+  texture = sptr<Texture*>(new Texture(pixels, side, side, filter, filter, nullptr));
+  sptr<Material*> material(new Material(GetPipeline("sprite3d")));
+  material->SetTexture("mainTex", texture, true);
+  materials.push_back(material);
+  MakeQuad(-1, 0.75f, -5, material);
+}
 const Vector4 red{1, 0, 0, 1};
 const Vector4 green{0, 1, 0, 1};
 
@@ -260,12 +270,8 @@ std::map<std::string, Scenario> Scenarios() {
   // the image stands upright, its top row at the quad's top edge.
   s["upright"] = {[] {
                     MakeCamera(blue, 0);
-                    auto* pixels = new uint8_t[16]{255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
-                    texture = sptr<Texture*>(new Texture(pixels, 2, 2, textureFilterNearest, textureFilterNearest, nullptr));
-                    sptr<Material*> material(new Material(GetPipeline("sprite3d")));
-                    material->SetTexture("mainTex", texture, true);
-                    materials.push_back(material);
-                    MakeQuad(-1, 0.75f, -5, material);
+                    TexturedQuad(new uint8_t[16]{255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}, 2,
+                                 textureFilterNearest);
                   },
                   [](int frame) {
                     if (frame < settle) return true;
@@ -285,11 +291,7 @@ std::map<std::string, Scenario> Scenarios() {
                         p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0;
                         p[3] = 255;
                       }
-                    texture = sptr<Texture*>(new Texture(pixels, size, size, textureFilterLinear, textureFilterLinear, nullptr));
-                    sptr<Material*> material(new Material(GetPipeline("sprite3d")));
-                    material->SetTexture("mainTex", texture, true);
-                    materials.push_back(material);
-                    MakeQuad(-1, 0.75f, -5, material);
+                    TexturedQuad(pixels, size, textureFilterLinear);
                   },
                   [](int frame) {
                     if (frame < settle) return true;
