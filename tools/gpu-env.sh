@@ -14,7 +14,7 @@ export ZEL_HEADLESS_DIALOGS=1
 
 fifo="$(mktemp -u)"
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
 stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
