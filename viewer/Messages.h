@@ -41,6 +41,10 @@ inline constexpr const char* noPaletteZero = "No palette 0 in the game's or the 
 // Water (Water.cpp).
 inline constexpr const char* waterWindowPastColumns = "index out of bounds in waterlevel buffer.";
 
+// Widgets: the name of objects made without one, and a text box's text before its first update.
+inline constexpr const char* unnamedObject = "unnamed object";
+inline constexpr const char* textBoxPlaceholder = "UwU";
+
 // Assets of the resource pack.
 inline constexpr const char* placeholderImage = "fink.png";
 inline constexpr const char* iconAtlasImage = "icons.png";

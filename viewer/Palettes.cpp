@@ -73,6 +73,8 @@ void Rain::SetPalettes(int palette, int fadePalette, float fade, int effectA, in
   const nuv::PaletteEntry* fadeEntry = ResolvePalette(fadePalette, fadePaletteIndex);
   effectA = std::clamp(effectA, 0, effectColourCount - 1);
   effectB = std::clamp(effectB, 0, effectColourCount - 1);
+  effectColorA = effectA;
+  effectColorB = effectB;
 
   zel::sptr<zel::Material*> material = RoomMaterial();
   paletteTexture = LoadPalette(paletteEntry);
@@ -90,6 +92,7 @@ void Rain::SetPalettes(int palette, int fadePalette, float fade, int effectA, in
     material->SetPushConstant("effectB", effectB);
   }
   for (RoomIcon& icon : icons) icon.UpdateColour(pathColour);
+  fadePanel.ShowValues(palette, fadePalette, effectA, effectB);
 }
 
 void Rain::SetFadePaletteFactor(float fade) {
@@ -113,21 +116,5 @@ zel::Vector4 Rain::GetPaletteColor(int x, int y, float fade) const {
   const zel::Vector4 faded = fadePaletteTexture->GetPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   return colour * (1 - fade) + faded * fade;
 }
-
-void FadePanel::BuildSliders() {
-  if (!owner || !owner->room.Get()) return;
-  const nuv::Room& room = *owner->room;
-  const size_t count = static_cast<size_t>(std::max(room.screenCount, 0));
-  slots.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    slots[i].value = i < room.settings.fadeAmounts.size() ? room.settings.fadeAmounts[i] : 0.0f;
-}
-
-float FadePanel::GetFadeValue(int screen) const {
-  if (screen < 0 || screen >= static_cast<int>(slots.size())) return 0;
-  return slots[static_cast<size_t>(screen)].value;
-}
-
-void FadePanel::Clear() { slots.clear(); }
 
 } // namespace rain

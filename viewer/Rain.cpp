@@ -189,6 +189,7 @@ void Rain::Init() {
   uiCanvas = Canvas::Create(1, -1, -1);
   uiCanvas->renderLayers = uiLayer;
   Zel::BindCanvas(uiCanvas);
+  BuildWidgets();
 
   Zel::BindCanvas(roomCamera->GetCanvas());
   BlitChainOf(roomCamera.Get()).Add(sptr<Material*>(new Material(GetPipeline("defaultBlit"))));
@@ -222,6 +223,7 @@ void Rain::UpdateViewport() {
 
 void Rain::Update() {
   UpdateViewport();
+  fadePanel.Update();
   // The height always shows 38.4 tiles; the width follows the aspect ratio.
   const zel::Vector2 resolution = roomCamera->GetResolution();
   if (resolution.y > 0) {
@@ -239,6 +241,7 @@ void Rain::Update() {
 
 void Rain::Shutdown() {
   UnloadRoom(false);
+  fadePanel.DeleteBoxes();
   const float stored = zel::Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
   if (stored != uiScale) zel::Config::Set("quenwickUiScale", zel::platform::FormatFixed(uiScale, 6));
 }

@@ -15,6 +15,7 @@
 #include "viewer/Sprite.h"
 #include "viewer/Water.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ class FontRenderer;
 class Material;
 class Object3D;
 class Texture;
+class UI;
 } // namespace zel
 
 namespace nuv {
@@ -51,11 +53,19 @@ struct FadeSlot {
 class FadePanel {
 public:
   // One slot per screen, valued from the room's fade amounts (0 where the
-  // room lists fewer amounts than screens).
+  // room lists fewer amounts than screens), each with a fade slider on the
+  // viewer's canvas, stacked from the fade palette row downward.
   void BuildSliders();
   // The screen's fade amount; 0 for a screen without a slot (negative included).
   float GetFadeValue(int screen) const;
+  // Destroys the sliders (ending a drag of one of them) and empties the slots.
   void Clear();
+  // The frame's slider drags and typing: a moved slider of the shown screen
+  // sets the fade factor; a box whose number changed applies all four values.
+  void Update();
+  // The numbers the four boxes show.
+  void ShowValues(int palette, int fadePalette, int effectA, int effectB);
+  void DeleteBoxes();
 
   Rain* owner = nullptr;
   std::vector<FadeSlot> slots;
@@ -125,6 +135,13 @@ public:
   // Frame work.
   void UpdateViewport();
 
+  // Widgets: the UI layout, its buttons and text renderers, and the number
+  // boxes (on the bound viewer canvas).
+  void BuildWidgets();
+  // The action of stepper button `kind` (ButtonKind 0 to 7) on the loaded
+  // room's colours; nothing without a room or without palette numbers.
+  void StepColours(uint8_t kind);
+
   // The material of the room plane's renderer 0; empty without a plane.
   zel::sptr<zel::Material*> RoomMaterial() const;
   // The main window's title: the application title, with " - " and the room name while one is shown.
@@ -147,6 +164,8 @@ public:
   float waterStepTime = 0;
   float waterStep = 1.0f / 60.0f;
   float uiScale = 1;
+  // The slider being dragged; null when none. Held stepper buttons do not repeat meanwhile.
+  Slider* draggedSlider = nullptr;
   FadePanel fadePanel;
   WatchedFiles watchedFiles;
   std::vector<ScreenLinks> screenLinks;
@@ -171,12 +190,16 @@ public:
   zel::sptr<Water*> water;
   int paletteIndex = 0;
   int fadePaletteIndex = 0;
+  // The effect colours SetPalettes applied last (clamped): the effect steppers step from them.
+  int effectColorA = 0;
+  int effectColorB = 0;
   RoomRequest lastRequest;
   std::vector<RoomIcon> icons;
   std::vector<RoomIcon*> shortcutEntrances;
   // Record indices by tile point; made anew when a room is unloaded.
   std::unique_ptr<zel::octree<int>> iconTree = NewIconTree();
   zel::sptr<zel::Object3D*> panCursor;
+  zel::sptr<zel::UI*> ui;
   zel::sptr<zel::FontRenderer*> paletteText;
   zel::sptr<zel::FontRenderer*> fadePaletteText;
   zel::sptr<zel::FontRenderer*> effectAText;

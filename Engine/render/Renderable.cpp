@@ -10,6 +10,35 @@
 
 namespace zel {
 
+namespace {
+constexpr int32_t compareEqual = 2;
+constexpr int32_t stencilKeep = 0;
+constexpr int32_t stencilReplace = 2;
+} // namespace
+
+void RenderState::StencilWrite(int compareMask, int writeMask, bool setOrder, float order) {
+  stencilTestEnabled = true;
+  stencilCompareOp = compareEqual;
+  stencilCompareMask = static_cast<uint8_t>(compareMask);
+  stencilPassOp = stencilReplace;
+  stencilFailOp = stencilKeep;
+  stencilDepthFailOp = stencilKeep;
+  stencilReference = 255;
+  stencilWriteMask = static_cast<uint8_t>(writeMask);
+  if (setOrder && owner != nullptr) owner->sortOrder = order;
+}
+
+void RenderState::StencilTest(int reference) {
+  stencilTestEnabled = true;
+  stencilCompareOp = compareEqual;
+  stencilReference = static_cast<uint8_t>(reference);
+  stencilCompareMask = 255;
+  stencilWriteMask = 0;
+  stencilPassOp = stencilKeep;
+  stencilFailOp = stencilKeep;
+  stencilDepthFailOp = stencilKeep;
+}
+
 void IRenderable::Setup(Transform* renderTransform, uint8_t kind) {
   transform = renderTransform;
   renderKind = kind;

@@ -24,7 +24,16 @@ class Mesh;
 class Scene;
 class Transform;
 
+// The stencil state of one renderable; the values are Vulkan's (compare op 2
+// is VK_COMPARE_OP_EQUAL, stencil op 0 keep and 2 replace).
 struct RenderState {
+  // Writer preset: the test always passes where compareMask is 0, and
+  // reference 255 is written through writeMask. With setOrder the owner's
+  // sortOrder becomes order, so that writers can be drawn before readers.
+  void StencilWrite(int compareMask, int writeMask, bool setOrder, float order);
+  // Reader preset: drawn only where the stencil value equals reference; writes nothing.
+  void StencilTest(int reference);
+
   IRenderable* owner = nullptr;
   int32_t stencilCompareOp = 2; // equal
   int32_t stencilPassOp = 0;    // keep

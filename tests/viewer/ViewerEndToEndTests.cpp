@@ -15,39 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lines every run may print: the pack's viewer assets and shaders that the
-// synthetic runs do not depend on, and the start room that the synthetic game
-// folder does not hold.
-const std::vector<std::string> startFailure = {"Failed to load Room : "};
-
-class ViewerRun : public ::testing::Test {
-protected:
-  void SetUp() override {
-    game = folder.Path() / "game";
-    run = folder.Path() / "run";
-    fs::create_directories(run);
-    WriteGameFolder(game);
-  }
-  AppRun Run(const std::vector<std::string>& script, const std::string& config) {
-    return RunViewer(run, script, config);
-  }
-  AppRun Run(const std::vector<std::string>& script) { return Run(script, GamePathConfig(game)); }
-  static void ExpectClean(const AppRun& app, std::vector<std::string> allowed = {}) {
-    allowed.insert(allowed.end(), startFailure.begin(), startFailure.end());
-    // A pack without the viewer's shaders draws with the missing-shader
-    // pipeline, which has none of the names the viewer sets.
-    if (app.Has("shader 'room' is missing or broken!"))
-      allowed.insert(allowed.end(), {"shader 'room' is missing", "shader 'icon' is missing",
-                                     "No texture found by the name of", "push constant '"});
-    EXPECT_EQ(app.exitCode, 0) << app.output;
-    EXPECT_FALSE(app.Has("app: gave up")) << app.output;
-    for (const std::string& line : app.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
-  }
-  zel::test::TempFolder folder;
-  fs::path game;
-  fs::path run;
-};
-
 // Probes of the left margin (the room camera's clear colour) on a 640 x 240
 // window, where 102 tiles are in view and the 70-tile screen leaves margins.
 constexpr const char* marginProbe = "probe margin 0.04 0.5";

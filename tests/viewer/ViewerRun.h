@@ -55,6 +55,40 @@ std::string GamePathConfig(const std::filesystem::path& root);
 // Within `tolerance` on every channel.
 ::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance = 3);
 
+// Lines every run may print: the pack's viewer assets and shaders that the
+// synthetic runs do not depend on, and the start room that the synthetic game
+// folder does not hold.
+inline const std::vector<std::string> startFailure = {"Failed to load Room : "};
+
+// A synthetic game folder and a run folder of its own for each test.
+class ViewerRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    game = folder.Path() / "game";
+    run = folder.Path() / "run";
+    std::filesystem::create_directories(run);
+    WriteGameFolder(game);
+  }
+  AppRun Run(const std::vector<std::string>& script, const std::string& config) {
+    return RunViewer(run, script, config);
+  }
+  AppRun Run(const std::vector<std::string>& script) { return Run(script, GamePathConfig(game)); }
+  static void ExpectClean(const AppRun& app, std::vector<std::string> allowed = {}) {
+    allowed.insert(allowed.end(), startFailure.begin(), startFailure.end());
+    // A pack without the viewer's shaders draws with the missing-shader
+    // pipeline, which has none of the names the viewer sets.
+    if (app.Has("shader 'room' is missing or broken!"))
+      allowed.insert(allowed.end(), {"shader 'room' is missing", "shader 'icon' is missing",
+                                     "No texture found by the name of", "push constant '"});
+    EXPECT_EQ(app.exitCode, 0) << app.output;
+    EXPECT_FALSE(app.Has("app: gave up")) << app.output;
+    for (const std::string& line : app.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
+  }
+  zel::test::TempFolder folder;
+  std::filesystem::path game;
+  std::filesystem::path run;
+};
+
 } // namespace rain::test
 
 // Declares `name` as the real data set's folder; without the data set the

@@ -16,7 +16,15 @@
 //   palettes <palette> <fade palette> <fade> <effect A> <effect B>
 //   screen <index>         show a screen of the loaded room
 //   index <position>       set the palette list position (as the palette stepper does)
-//   state                  report the viewer's state (title, room, screen, palettes)
+//   state                  report the viewer's state (title, room, screen, palettes,
+//                          toggles, number boxes, fade sliders)
+//   pointer-on <target> [x y]  move the pointer onto a widget: "element:<layout name>",
+//                          "box:<0..3>" (palette, fade palette, effect A, effect B) or
+//                          "slider:<screen>"; x and y in the widget's own units (0 0 its
+//                          centre, -0.5 and 0.5 its edges)
+//   probe-on <name> <target> [x y]  probe the window's pixel at that point of a widget
+//   type <text>            type the characters (digits, letters, '-') as key presses
+//   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
 //   rooms <file>           load every room listed in the file (region, room, folder per line)
 //   quit
 // Every chooser call and message box is reported as "app: chooser <title>"
@@ -33,9 +41,18 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
+#include "Engine/scene/Canvas.h"
+#include "Engine/scene/Object.h"
+#include "Engine/ui/UI.h"
 #include "rwfiles/Room.h"
 #include "tests/support/EngineHarness.h"
 #include "viewer/Rain.h"
+#include "viewer/Slider.h"
+#include "viewer/TextInput.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cctype>
 
 #include <deque>
 #include <filesystem>
@@ -110,10 +127,73 @@ void ReportState() {
     Say("fade factor " + zel::platform::FormatShortest(m->GetPushConstantFloat("fadePaletteFactor")) +
         " effects " + std::to_string(m->GetPushConstantInt("effectA")) + " " +
         std::to_string(m->GetPushConstantInt("effectB")));
+  Say("toggles filter " + std::to_string(viewer.filterToggle) + " neuron " + std::to_string(viewer.neuronToggle));
+  const rain::FadePanel& panel = viewer.fadePanel;
+  std::string boxes;
+  for (const rain::TextInput* box : {panel.paletteBox, panel.fadePaletteBox, panel.effectABox, panel.effectBBox})
+    boxes += " [" + (box ? box->text : std::string("none")) + "]";
+  Say("boxes" + boxes);
+  std::string sliders;
+  for (const rain::FadeSlot& slot : panel.slots)
+    sliders += " " + zel::platform::FormatFixed(slot.slider ? slot.slider->GetValue() : -1.0f, 3);
+  Say("sliders" + sliders + (viewer.draggedSlider ? " dragging" : ""));
   const zel::Vector4 clear = viewer.roomCamera.Get() ? viewer.roomCamera->clearColor : zel::Vector4();
   Say("clear " + std::to_string(static_cast<int>(clear.x * 255 + 0.5f)) + " " +
       std::to_string(static_cast<int>(clear.y * 255 + 0.5f)) + " " +
       std::to_string(static_cast<int>(clear.z * 255 + 0.5f)));
+}
+
+// The object a pointer-on target names; empty when there is none.
+zel::sptr<zel::Object2D*> TargetObject(const std::string& target) {
+  rain::Rain& viewer = *rain::application;
+  const size_t colon = target.find(':');
+  const std::string kind = target.substr(0, colon);
+  const std::string name = colon == std::string::npos ? std::string() : target.substr(colon + 1);
+  if (kind == "element" && viewer.ui.Get()) return viewer.ui->GetElement(name);
+  const rain::FadePanel& panel = viewer.fadePanel;
+  if (kind == "box") {
+    const rain::TextInput* boxes[] = {panel.paletteBox, panel.fadePaletteBox, panel.effectABox, panel.effectBBox};
+    const int i = Integer(name);
+    if (i >= 0 && i < 4 && boxes[i]) return boxes[i]->background;
+  }
+  if (kind == "slider") {
+    const int i = Integer(name);
+    if (i >= 0 && i < static_cast<int>(panel.slots.size()) && panel.slots[static_cast<size_t>(i)].slider)
+      return panel.slots[static_cast<size_t>(i)].slider->track;
+  }
+  return zel::sptr<zel::Object2D*>();
+}
+
+// The point (x, y) of the target's own units in window units (origin top-left); false without the target.
+bool TargetPoint(const std::string& target, float x, float y, zel::Vector2& out) {
+  zel::sptr<zel::Object2D*> object = TargetObject(target);
+  zel::Window* window = Zel::GetWindow(0);
+  if (!object.Get() || !object->transform2D.canvas || !window) {
+    Say("no target " + target);
+    return false;
+  }
+  const zel::Vector3 p = object->transform->worldMatrix * zel::Vector3(x, y, 0);
+  const zel::Vector2 size = object->transform2D.canvas->size;
+  const float nx = p.x / (size.x / 2), ny = p.y / (size.y / 2);
+  out = zel::Vector2((nx + 1) / 2 * window->size.x, (1 - ny) / 2 * window->size.y);
+  return true;
+}
+
+void PointerOn(const std::string& target, float x, float y) {
+  zel::Vector2 at;
+  if (TargetPoint(target, x, y, at)) zel::Input::Inject::CursorPosition(at.x, at.y);
+}
+
+void ProbeOn(const std::string& name, const std::string& target, float x, float y) {
+  zel::Vector2 at;
+  zel::Window* window = Zel::GetWindow(0);
+  if (TargetPoint(target, x, y, at))
+    zel::test::harness::Probe(name, zel::vkContext.mainWindow, at.x / window->size.x, at.y / window->size.y);
+}
+
+// One press event per character (digits, letters and '-' are their own GLFW keys).
+void Type(const std::string& text) {
+  for (char c : text) zel::Input::Inject::KeyEvent(0, std::toupper(static_cast<unsigned char>(c)), GLFW_PRESS);
 }
 
 // Loads each listed room ("<region> <room> [folder]") and reports the failures.
@@ -167,6 +247,12 @@ bool Step() {
     else if (op == "index") rain::application->paletteIndex = Integer(w.at(1));
     else if (op == "state") ReportState();
     else if (op == "rooms") LoadRooms(w.at(1));
+    else if (op == "pointer-on")
+      PointerOn(w.at(1), w.size() > 2 ? Number(w[2]) : 0.0f, w.size() > 3 ? Number(w[3]) : 0.0f);
+    else if (op == "probe-on")
+      ProbeOn(w.at(1), w.at(2), w.size() > 3 ? Number(w[3]) : 0.0f, w.size() > 4 ? Number(w[4]) : 0.0f);
+    else if (op == "type") Type(Rest(line, 1));
+    else if (op == "press") zel::Input::Inject::KeyEvent(0, Integer(w.at(1)), GLFW_PRESS);
     else Say("unknown step '" + op + "'");
   }
   return false;

@@ -1,0 +1,135 @@
+// The viewer's widgets end to end: stepper buttons, number boxes, fade
+// sliders and toggles driven by injected pointer and keys, checked by the
+// viewer's state and by the window's pixels.
+#include "tests/viewer/ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+namespace rain::test {
+namespace {
+
+// A wide window: the 70-tile screen leaves margins left and right, and the
+// right margin and the plane's right half are clear of the side panel.
+const std::string wideWindow = "windowRes_X=1280\nwindowRes_Y=480\n";
+constexpr const char* marginProbe = "probe margin 0.97 0.5";
+constexpr const char* planeProbe = "probe plane 0.75 0.5";
+
+// Left-button click on a widget: press in one frame, release two frames later.
+std::vector<std::string> Click(const std::string& target) {
+  return {"pointer-on " + target, "wait 1", "button 0 down", "wait 2", "button 0 up", "wait 2"};
+}
+
+// The scripts' pieces in order.
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class ViewerWidgets : public ViewerRun {
+protected:
+  AppRun RunWide(const std::vector<std::string>& script) { return Run(script, GamePathConfig(game) + wideWindow); }
+};
+
+TEST_F(ViewerWidgets, SteppersChangeThePaletteAndWrapTheEffectColours) {
+  // tt_a01: palette 1 faded half-way into palette 2 on its first screen, effect colours 3 and 20.
+  const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3", "state"},
+                                   Click("element:panel2"),
+                                   {"state", marginProbe, planeProbe},
+                                   Click("element:effectA_right"),
+                                   Click("element:effectB_right"),
+                                   Click("element:fadePalette_left"),
+                                   {"state", "probe faded 0.97 0.5", "quit"}}));
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: boxes [1] [2] [3] [20]\n")) << app.output;
+  // One click is one step: palette 1 to the next number, 2.
+  EXPECT_TRUE(app.Has("app: palette index 2 fade index 2\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [2] [2] [3] [20]\n")) << app.output;
+  EXPECT_TRUE(Near(app, "margin", sky2));
+  EXPECT_TRUE(Near(app, "plane", body2));
+  // Effect A 3 + 1; effect B 20 + 1 wraps to 0; the fade palette steps back to 1.
+  EXPECT_TRUE(app.Has("app: palette index 2 fade index 1\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 0.5 effects 4 0\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [2] [1] [4] [0]\n")) << app.output;
+  EXPECT_TRUE(Near(app, "faded", Mix(sky2, sky1, 0.5f)));
+}
+
+TEST_F(ViewerWidgets, TypedValuesChangeThePaletteAndTheEffectStepperGoesOnFromThem) {
+  const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3"},
+                                   // Palette 9999 has no image: palette 0 is shown and the box reads 0.
+                                   Click("box:0"),
+                                   {"press 259", "type 9999", "wait 2", "key 257 down", "wait 1", "key 257 up",
+                                    "wait 2", "type 1", "wait 2", "state", marginProbe},
+                                   // Effect A typed as 25 is rewritten to 20; the stepper then wraps to 0.
+                                   Click("box:2"),
+                                   {"press 259", "type 25", "wait 2", "state"},
+                                   Click("element:effectA_left"),
+                                   {"state", "quit"}}));
+  ExpectClean(app);
+  // The 1 typed after Enter reaches no box.
+  EXPECT_TRUE(app.Has("app: boxes [0] [2] [3] [20]\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: palette index 0 fade index 2\n")) << app.output;
+  EXPECT_TRUE(Near(app, "margin", Mix(sky0, sky2, 0.5f)));
+  EXPECT_TRUE(app.Has("app: boxes [0] [2] [20] [20]\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 0.5 effects 20 20\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 0.5 effects 19 20\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [0] [2] [19] [20]\n")) << app.output;
+}
+
+TEST_F(ViewerWidgets, DraggingAFadeSliderChangesTheFadeAndHoldsTheSteppers) {
+  const AppRun app = RunWide({"wait 2", "command room tt_a01", "wait 3",
+                              // Press on the knob (the middle, at 0.5) and drag past the left end.
+                              "pointer-on slider:0", "wait 1", "button 0 down", "wait 2", "pointer-on slider:0 -0.7 0",
+                              "wait 2", "state", marginProbe,
+                              // Still dragging over a stepper: the stepper does not act.
+                              "pointer-on element:panel2", "wait 3", "state",
+                              "pointer-on slider:0 0.7 0", "wait 2", "button 0 up", "wait 2", "state",
+                              "probe full 0.97 0.5",
+                              // A press beside the track starts no drag.
+                              "pointer-on slider:0 0 3", "wait 1", "button 0 down", "wait 2",
+                              "pointer-on slider:0 -0.7 0", "wait 2", "button 0 up", "wait 2", "state", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: sliders 0.000 1.000 dragging\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 0 effects 3 20\n")) << app.output;
+  EXPECT_TRUE(Near(app, "margin", sky1));
+  EXPECT_FALSE(app.Has("app: palette index 2")) << app.output;
+  EXPECT_TRUE(app.Has("app: sliders 1.000 1.000\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: fade factor 1 effects 3 20\n")) << app.output;
+  EXPECT_TRUE(Near(app, "full", sky2));
+  EXPECT_EQ(app.Count("app: sliders 1.000 1.000\n"), 2u) << app.output;
+}
+
+TEST_F(ViewerWidgets, AReloadDuringADragLeavesTheNewSlidersFreeToDrag) {
+  const AppRun app = RunWide({"wait 2", "command room tt_a01", "wait 3", "pointer-on slider:0", "wait 1",
+                              "button 0 down", "wait 2", "pointer-on slider:0 -0.7 0", "wait 2",
+                              "command room tt_a01", "wait 3", "state", "button 0 up", "wait 2",
+                              // A new drag of the reloaded room's slider.
+                              "pointer-on slider:0", "wait 1", "button 0 down", "wait 2",
+                              "pointer-on slider:0 0.7 0", "wait 2", "state", "button 0 up", "wait 2", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: sliders 0.500 1.000\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: sliders 1.000 1.000 dragging\n")) << app.output;
+}
+
+TEST_F(ViewerWidgets, TogglesFlipTheirFlagAndShowTheirAuraWhileOn) {
+  // A point on the aura's ring, just outside the toggle's own image.
+  const std::string ring = "element:toggleFilter_aura 0.43 0";
+  const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3", "probe-on off " + ring},
+                                   Click("element:toggleFilter"),
+                                   {"state", "probe-on on " + ring},
+                                   Click("element:toggleNeuron"),
+                                   Click("element:toggleFilter"),
+                                   {"state", "probe-on again " + ring, "quit"}}));
+  ExpectClean(app);
+  const Rgb background = Mix(sky1, sky2, 0.5f);
+  const Rgb aura{255, 210, 90};
+  EXPECT_TRUE(Near(app, "off", background));
+  EXPECT_TRUE(app.Has("app: toggles filter 1 neuron 0\n")) << app.output;
+  // The ring's colour, blended a little with the background by the image's filtering.
+  EXPECT_TRUE(Near(app, "on", aura, 40));
+  EXPECT_TRUE(app.Has("app: toggles filter 0 neuron 1\n")) << app.output;
+  EXPECT_TRUE(Near(app, "again", background));
+}
+
+} // namespace
+} // namespace rain::test
