@@ -92,8 +92,10 @@ bool CheckName(const Node& node) {
   return false;
 }
 
-// Breadth-first walk; `nodes` receives every node, the root first.
-bool Walk(Node& root, std::vector<Node*>& nodes) {
+// Breadth-first walk; `nodes` receives every node, the root first. The pack
+// being written is left out when it lies inside the folder: it is truncated
+// before the data is copied, so it would go into itself half written.
+bool Walk(Node& root, const fs::path& outputPath, std::vector<Node*>& nodes) {
   nodes.push_back(&root);
   std::vector<Node*> queue{&root};
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -112,6 +114,8 @@ bool Walk(Node& root, std::vector<Node*>& nodes) {
       return a.path().filename().native() < b.path().filename().native();
     });
     for (const fs::directory_entry& entry : entries) {
+      std::error_code same;
+      if (fs::equivalent(entry.path(), outputPath, same)) continue;
       auto node = std::make_unique<Node>();
       node->name = entry.path().filename().string();
       node->path = folder.path + "/" + node->name;
@@ -329,7 +333,7 @@ bool Pack(const fs::path& outputPath, const fs::path& resourcesFolder) {
   root.name = "Resources";
   std::vector<Node*> nodes;
   std::vector<Node*> files;
-  if (!Walk(root, nodes)) return false;
+  if (!Walk(root, outputPath, nodes)) return false;
   std::vector<unsigned char> dir = BuildDirectory(nodes, files);
   Print(msg::packingPrefix + std::to_string(files.size()) + msg::packingSuffix);
 

@@ -282,6 +282,20 @@ TEST_F(PackBuilder, ShaderSourceOutsideShadersIsRefused) {
   ExpectFailedWithoutPack();
 }
 
+TEST_F(PackBuilder, LeavesOutThePackItWritesInsideTheFolder) {
+  File("a.txt", "AAA");
+  const fs::path inside = Res() / "built.brelk";
+  for (int run = 0; run < 2; ++run) { // the second run finds the first pack in the folder
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(ResourcePacker::Pack(inside, Res()));
+    ::testing::internal::GetCapturedStdout();
+  }
+  fs::copy_file(inside, Out());
+  EXPECT_EQ(Read("a.txt"), "AAA");
+  EXPECT_TRUE(log.Contains("Packing 1 resources..\n"));
+  EXPECT_FALSE(log.Contains("Packing 2 resources"));
+}
+
 TEST_F(PackBuilder, DoesNotFollowFolderLinks) {
   File("a.txt", "A");
   fs::create_directory_symlink(Res(), Res() / "loop");
