@@ -28,9 +28,13 @@ std::vector<int> Numbers(const AppRun& run, const std::string& name) {
   return out;
 }
 
-TEST(VoxelSampleGpu, RunsOneHundredTwentyFramesShowingStoneOnTheGround) {
+AppRun RunScenario(const std::string& scenario) {
   zel::test::TempFolder folder;
-  const AppRun run = zel::test::harness::RunEngineApp(ZEL_VOXEL_APP, ZEL_TEST_PACK, folder.Path().string(), "world");
+  return zel::test::harness::RunEngineApp(ZEL_VOXEL_APP, ZEL_TEST_PACK, folder.Path().string(), scenario);
+}
+
+TEST(VoxelSampleGpu, RunsOneHundredTwentyFramesShowingStoneOnTheGround) {
+  const AppRun run = RunScenario("world");
   ExpectClean(run);
   EXPECT_TRUE(run.Has("app: start returned 0")) << run.output;
   // The title, logged at start.
@@ -48,6 +52,25 @@ TEST(VoxelSampleGpu, RunsOneHundredTwentyFramesShowingStoneOnTheGround) {
   EXPECT_GE(stone[0], stone[2] / 3) << run.output;
   EXPECT_EQ(stone[1], 0) << run.output;
   EXPECT_TRUE(run.Has("app: shut down 0 0")) << run.output;
+}
+
+// H hides the chunks and shows them again; 1 held for three frames adds three
+// instances (the first and third mirrored in x), 2 held for one frame removes
+// one; 9 pressed twice stops the player.
+TEST(VoxelSampleGpu, KeysHideTheChunksEditInstancesAndChangeTheSpeed) {
+  const AppRun run = RunScenario("keys");
+  ExpectClean(run);
+  const std::vector<int> shown = Numbers(run, "stone shown"), hidden = Numbers(run, "stone hidden"),
+                         again = Numbers(run, "stone again");
+  ASSERT_EQ(shown.size(), 3u) << run.output;
+  ASSERT_EQ(hidden.size(), 3u) << run.output;
+  ASSERT_EQ(again.size(), 3u) << run.output;
+  EXPECT_GE(shown[0], shown[2] / 3) << run.output;
+  EXPECT_EQ(hidden[0], 0) << run.output;
+  EXPECT_EQ(again[0], shown[0]) << run.output;
+  EXPECT_TRUE(run.Has("app: instances 3 -1 1 -1\n")) << run.output;
+  EXPECT_TRUE(run.Has("app: instances 2 -1 1\n")) << run.output;
+  EXPECT_TRUE(run.Has("app: speed 0 still")) << run.output;
 }
 
 } // namespace
