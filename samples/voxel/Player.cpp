@@ -28,6 +28,12 @@ void ClampPitch(zel::Vector3& look) {
 }
 } // namespace
 
+bool NextControllerMode(bool controllerMode, bool controllerActivity, bool keyHeld, bool mouseActivity) {
+  if (!controllerMode && controllerActivity) return true;
+  if ((controllerMode && keyHeld) || mouseActivity) return false;
+  return controllerMode;
+}
+
 void ApplyMouseLook(zel::Vector3& look, const zel::Vector2& d) {
   look.x = float(double(look.x) + double(d.x) * 0.1);
   look.y = float(double(look.y) + double(d.y) * 0.1);
@@ -97,10 +103,8 @@ Player::~Player() {
 }
 
 void Player::Update() {
-  if (!controllerMode && zel::Input::AnyControllerActivity(0))
-    controllerMode = true;
-  else if ((controllerMode && zel::Input::AnyKeyHeld(0)) || zel::Input::AnyMouseActivity(0))
-    controllerMode = false;
+  controllerMode = NextControllerMode(controllerMode, zel::Input::AnyControllerActivity(0), zel::Input::AnyKeyHeld(0),
+                                      zel::Input::AnyMouseActivity(0));
   if (controllerMode) {
     LookController();
     MoveController();

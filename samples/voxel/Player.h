@@ -55,6 +55,10 @@ struct MoveKeys {
   bool forward = false, back = false, left = false, right = false, up = false, down = false;
 };
 
+// The scheme after this frame's input: the controller takes over when it
+// shows activity; a held key (while in controller mode) or mouse activity
+// gives control back to mouse and keyboard.
+bool NextControllerMode(bool controllerMode, bool controllerActivity, bool keyHeld, bool mouseActivity);
 // yaw += dx * 0.1, pitch += dy * 0.1 (in double), then the pitch clamp.
 void ApplyMouseLook(zel::Vector3& look, const zel::Vector2& mouseDelta);
 // yaw += axis3 * yawSpeed * dt, pitch += -axis4 * pitchSpeed * dt, then the pitch clamp.

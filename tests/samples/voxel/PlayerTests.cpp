@@ -19,6 +19,25 @@ namespace {
 
 ::testing::AssertionResult Near(const zel::Vector3& a, const zel::Vector3& b) { return zel::test::Near(a, b, 1e-4f); }
 
+TEST(VoxelPlayerMaths, TheDeviceUsedLastSteers) {
+  struct Case {
+    const char* name;
+    bool mode, controller, key, mouse, next;
+  };
+  const Case cases[] = {
+      {"stick moves while the mouse is still", false, true, false, false, true},
+      {"stick and mouse together: the stick wins this frame", false, true, false, true, true},
+      {"a key while the controller steers", true, false, true, false, false},
+      {"the mouse while the controller steers", true, true, false, true, false},
+      {"nothing happens", true, false, false, false, true},
+      {"keys alone keep mouse and keyboard", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NextControllerMode(c.mode, c.controller, c.key, c.mouse), c.next);
+  }
+}
+
 TEST(VoxelPlayerMaths, MouseTurnsByATenthOfADegreePerPixelAndPinsThePitch) {
   zel::Vector3 look;
   ApplyMouseLook(look, {10, 5});
