@@ -57,7 +57,8 @@ void BM_MeshChunk(benchmark::State& state) {
     break;
   case Ground:
     for (int x = -1; x <= 1; ++x)
-      for (int z = -1; z <= 1; ++z) GenerateBlocks(*GetChunk(x, 0, z));
+      for (int z = -1; z <= 1; ++z)
+        GenerateBlocks(*GetChunk(x, 0, z));
     break;
   }
   size_t vertices = 0;
@@ -86,10 +87,13 @@ void BM_GenerateChunksOnWorkers(benchmark::State& state) {
   Task_Init();
   const int count = int(state.range(0));
   std::vector<Chunk*> chunks;
-  for (int i = 0; i < count; ++i) chunks.push_back(GetChunk(i % 16, 0, i / 16));
+  for (int i = 0; i < count; ++i)
+    chunks.push_back(GetChunk(i % 16, 0, i / 16));
   for (auto _ : state) {
-    for (Chunk* c : chunks) StartGenerate(c, false);
-    while (!generateTasks.empty()) CollectGeneratedChunks();
+    for (Chunk* c : chunks)
+      StartGenerate(c, false);
+    while (!generateTasks.empty())
+      CollectGeneratedChunks();
     chunksToMesh.clear();
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -13,7 +13,8 @@ uint16_t blockCount = 0;
 
 void BuildBlockTable(const std::vector<Block>& definitions) {
   uint16_t largest = 0;
-  for (const Block& b : definitions) largest = std::max(largest, b.id);
+  for (const Block& b : definitions)
+    largest = std::max(largest, b.id);
   const uint16_t count = definitions.empty() ? 0 : static_cast<uint16_t>(largest + 1);
   Block* table = new Block[count];
   for (uint16_t j = 0; j < count; ++j) {

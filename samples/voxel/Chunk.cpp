@@ -123,7 +123,8 @@ uint16_t* Take() {
     uint32_t& word = bitmap[i];
     if (word == 0xFFFFFFFFu) continue;
     int j = 0;
-    while ((word >> j) & 1u) ++j;
+    while ((word >> j) & 1u)
+      ++j;
     word |= 1u << j;
     const uint64_t offset = (uint64_t(i) * 32 + uint64_t(j)) * arrayBytes;
     if (sizeBytes < arrayBytes || offset > sizeBytes - arrayBytes) return nullptr;

@@ -15,12 +15,14 @@ MeshPart meshParts[quarnite::faceCount];
 
 void MeshPart::SetVertices(const std::vector<quarnite::ChunkVertex>& list) {
   if (list.size() != 4) zel::FatalError(quarnite::messages::meshPartVertexCount);
-  for (size_t i = 0; i < 4; ++i) vertices[i] = list[i];
+  for (size_t i = 0; i < 4; ++i)
+    vertices[i] = list[i];
 }
 
 void MeshPart::SetIndices(const std::vector<uint32_t>& list) {
   if (list.size() != 6) zel::FatalError(quarnite::messages::meshPartIndexCount);
-  for (size_t i = 0; i < 6; ++i) indices[i] = list[i];
+  for (size_t i = 0; i < 6; ++i)
+    indices[i] = list[i];
 }
 
 } // namespace chunk
@@ -84,7 +86,8 @@ uint8_t VisibleFaces(const Chunk& c, const Block* block, const zel::Vector3Int& 
 void InitChunks(int poolCapacity) {
   for (const FaceRow& row : faceRows) {
     std::vector<ChunkVertex> corners;
-    for (int i = 0; i < 4; ++i) corners.push_back({row.corners[size_t(i)], cornerUvs[i], int32_t(row.face) + 1});
+    for (int i = 0; i < 4; ++i)
+      corners.push_back({row.corners[size_t(i)], cornerUvs[i], int32_t(row.face) + 1});
     chunk::MeshPart& part = chunk::meshParts[int(row.face)];
     part.face = uint8_t(row.face);
     part.SetVertices(corners);
@@ -104,20 +107,31 @@ void CopyBorders(const Chunk& c, ChunkBorders& borders) {
       for (int j = 0; j < 32; ++j) {
         uint16_t id = 0;
         switch (face) {
-        case Face::PosY: id = n->GetBlockId(i, 0, j); break;
-        case Face::NegY: id = n->GetBlockId(i, 31, j); break;
-        case Face::NegX: id = n->GetBlockId(31, j, i); break;
-        case Face::PosX: id = n->GetBlockId(0, j, i); break;
-        case Face::PosZ: id = n->GetBlockId(i, j, 0); break;
-        case Face::NegZ: id = n->GetBlockId(i, j, 31); break;
+        case Face::PosY:
+          id = n->GetBlockId(i, 0, j);
+          break;
+        case Face::NegY:
+          id = n->GetBlockId(i, 31, j);
+          break;
+        case Face::NegX:
+          id = n->GetBlockId(31, j, i);
+          break;
+        case Face::PosX:
+          id = n->GetBlockId(0, j, i);
+          break;
+        case Face::PosZ:
+          id = n->GetBlockId(i, j, 0);
+          break;
+        case Face::NegZ:
+          id = n->GetBlockId(i, j, 31);
+          break;
         }
         section[i * 32 + j] = id;
       }
   }
 }
 
-void AppendFaceVertices(const chunk::MeshPart& part, ChunkVertex* vertices, uint32_t first,
-                        const zel::Vector3Int& p) {
+void AppendFaceVertices(const chunk::MeshPart& part, ChunkVertex* vertices, uint32_t first, const zel::Vector3Int& p) {
   const zel::Vector3 offset(float(p.x), float(p.y), float(p.z));
   for (uint32_t i = 0; i < 4; ++i) {
     vertices[first + i] = part.vertices[i];
@@ -126,7 +140,8 @@ void AppendFaceVertices(const chunk::MeshPart& part, ChunkVertex* vertices, uint
 }
 
 void AppendFaceIndices(const chunk::MeshPart& part, uint32_t* indices, uint32_t first, uint32_t vertexBase) {
-  for (uint32_t i = 0; i < 6; ++i) indices[first + i] = part.indices[i] + vertexBase;
+  for (uint32_t i = 0; i < 6; ++i)
+    indices[first + i] = part.indices[i] + vertexBase;
 }
 
 ChunkMeshData GenerateChunkMesh(Chunk& c, bool useNeighbours) {
@@ -169,8 +184,7 @@ void ApplyChunkMesh(Chunk& c) {
   c.meshData = ChunkMeshData();
   c.mesh->Clear();
   if (data.vertices.empty() || data.indexCount == 0) return;
-  c.mesh->SetVertices(static_cast<const void*>(data.vertices.data()), int(data.vertices.size()),
-                      chunkVertexStructure);
+  c.mesh->SetVertices(static_cast<const void*>(data.vertices.data()), int(data.vertices.size()), chunkVertexStructure);
   unsigned int* indices = data.indices.release();
   c.mesh->SetIndices(indices, unsigned(data.indexCount));
   c.mesh->Apply(true);

@@ -21,8 +21,10 @@ const std::vector<std::string>& NoiseCharacters() {
     out.push_back("y");
     out.push_back("z");
     out.push_back("Z");
-    for (char c = '0'; c <= '9'; ++c) out.push_back(std::string(1, c));
-    for (char c : std::string("!@#$%^&*()-_=+`~[]{}\\|;:'\"<,>./?")) out.push_back(std::string(1, c));
+    for (char c = '0'; c <= '9'; ++c)
+      out.push_back(std::string(1, c));
+    for (char c : std::string("!@#$%^&*()-_=+`~[]{}\\|;:'\"<,>./?"))
+      out.push_back(std::string(1, c));
     // Code points 128 to 217 in UTF-8: 0xC2 or 0xC3, then the low six bits.
     for (int code = 128; code <= 217; ++code) {
       std::string bytes;
@@ -40,7 +42,8 @@ std::string Compose(const std::function<int(int count)>& draw) {
   std::string title = messages::titlePrefix + text;
   if (text == messages::nullTerminatorText) {
     const std::vector<std::string>& set = NoiseCharacters();
-    for (int i = 0; i < 30; ++i) title += set[size_t(draw(int(set.size())))];
+    for (int i = 0; i < 30; ++i)
+      title += set[size_t(draw(int(set.size())))];
   }
   return title;
 }

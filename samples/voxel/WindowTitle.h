@@ -6,8 +6,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace quarnite::WindowTitle {
 

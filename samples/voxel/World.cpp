@@ -185,7 +185,8 @@ bool UpdateOrigin(const zel::Vector3d& p, zel::Object3D* body) {
   const bool moved = !(o == originChunk);
   if (moved) {
     originChunk = o;
-    for (ChunkRegionSlot* slot : slotList) BindSlot(slot, o);
+    for (ChunkRegionSlot* slot : slotList)
+      BindSlot(slot, o);
   }
   if (body != nullptr) body->SetPosition(local.x, local.y, local.z);
   return moved;
@@ -223,7 +224,8 @@ void* Chunk::TaskContainer_GenerateChunkMesh::Run(TaskContainer_GenerateChunkMes
 }
 
 void DispatchChunkMeshing() {
-  for (Chunk* c : chunksToMesh) c->priority = ChunkPriority(*c, originChunk);
+  for (Chunk* c : chunksToMesh)
+    c->priority = ChunkPriority(*c, originChunk);
   std::sort(chunksToMesh.begin(), chunksToMesh.end(), ChunkPriorityLess);
   const size_t limit = meshBudget > 0 ? std::min(size_t(meshBudget), chunksToMesh.size()) : chunksToMesh.size();
   std::vector<int64_t> batch;
@@ -247,12 +249,14 @@ void DispatchChunkMeshing() {
 // ---- shutdown ----
 
 void FinishPendingTasks() {
-  for (int64_t id : generateTasks) zel::Task::FetchResult(id);
+  for (int64_t id : generateTasks)
+    zel::Task::FetchResult(id);
   generateTasks.clear();
 }
 
 void ReleaseSlots() {
-  for (ChunkRegionSlot* slot : slotList) slot->Release();
+  for (ChunkRegionSlot* slot : slotList)
+    slot->Release();
   slotList.clear();
 }
 

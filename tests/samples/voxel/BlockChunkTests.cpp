@@ -76,7 +76,8 @@ TEST_F(VoxelTest, ANewChunkIsClearAndPooled) {
   EXPECT_EQ(c.slot, nullptr);
   ASSERT_NE(c.mesh, nullptr);
   EXPECT_FALSE(c.mesh->KeepsDataInSystemMemory());
-  for (uint32_t i = 0; i < c.blockCount; ++i) ASSERT_EQ(c.blocks[i], 0) << i;
+  for (uint32_t i = 0; i < c.blockCount; ++i)
+    ASSERT_EQ(c.blocks[i], 0) << i;
 }
 
 TEST_F(VoxelTest, FillWithZeroAfterStoneLeavesOnlyZeros) {
@@ -84,7 +85,8 @@ TEST_F(VoxelTest, FillWithZeroAfterStoneLeavesOnlyZeros) {
   c.Fill(1);
   EXPECT_EQ(c.GetBlockId(17, 3, 30), 1);
   c.Fill(0);
-  for (uint32_t i = 0; i < c.blockCount; ++i) ASSERT_EQ(c.blocks[i], 0) << i;
+  for (uint32_t i = 0; i < c.blockCount; ++i)
+    ASSERT_EQ(c.blocks[i], 0) << i;
 }
 
 TEST_F(VoxelTest, BorderLookupsReadTheNeighboursSectionsOnlyAcrossTheBorder) {
@@ -133,10 +135,12 @@ TEST_F(VoxelTest, PoolOfTheSamplesCapacityUsesUpItsLastWordAfterItIsFull) {
   // Array 3051 would be bit 11 of word 95: taken, but no array.
   EXPECT_EQ(ChunkPool::Take(), nullptr);
   EXPECT_NE(ChunkPool::bitmap[95] & (1u << 11), 0u);
-  for (int i = 12; i < 32; ++i) EXPECT_EQ(ChunkPool::Take(), nullptr);
+  for (int i = 12; i < 32; ++i)
+    EXPECT_EQ(ChunkPool::Take(), nullptr);
   EXPECT_EQ(ChunkPool::bitmap[95], 0xFFFFFFFFu);
   EXPECT_EQ(ChunkPool::Take(), nullptr);
-  for (uint16_t* a : arrays) ChunkPool::Return(a);
+  for (uint16_t* a : arrays)
+    ChunkPool::Return(a);
 }
 
 TEST_F(VoxelTest, PoolGivesTheReturnedArrayBackAndChunksFallBackToTheHeap) {

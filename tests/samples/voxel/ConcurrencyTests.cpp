@@ -59,7 +59,8 @@ TEST_F(ConcurrentChunkTest, ThreadsLookingUpTheSameChunksGetOneChunkEach) {
   for (int t = 0; t < threads; ++t)
     workers.emplace_back([&, t] {
       ++ready;
-      while (ready.load() < threads) std::this_thread::yield();
+      while (ready.load() < threads)
+        std::this_thread::yield();
       // Each thread walks the same 4 x 4 x 4 block of chunks (two regions
       // wide) in its own order.
       for (int i = 0; i < 64; ++i) {
@@ -68,8 +69,10 @@ TEST_F(ConcurrentChunkTest, ThreadsLookingUpTheSameChunksGetOneChunkEach) {
         seen[size_t(t)][{x, y, z}] = GetChunk(x, y, z);
       }
     });
-  for (std::thread& w : workers) w.join();
-  for (int t = 1; t < threads; ++t) EXPECT_EQ(seen[size_t(t)], seen[0]) << "thread " << t;
+  for (std::thread& w : workers)
+    w.join();
+  for (int t = 1; t < threads; ++t)
+    EXPECT_EQ(seen[size_t(t)], seen[0]) << "thread " << t;
   // The pool holds 64 arrays: every chunk took one.
   ExpectConsistentMap(64);
 }

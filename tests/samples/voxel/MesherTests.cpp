@@ -38,7 +38,8 @@ TEST_F(VoxelTest, FaceTableHoldsTheSixUnitCubeFaces) {
       EXPECT_EQ(part.vertices[i].uv, uvs[i]);
       EXPECT_EQ(part.vertices[i].face, c.vertexFace);
     }
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(part.indices[i], c.indices[i]);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(part.indices[i], c.indices[i]);
   }
   EXPECT_EQ(chunk::MeshPart::GetVertexCount(), 4);
   EXPECT_EQ(chunk::MeshPart::GetIndexCount(), 6);
@@ -75,7 +76,8 @@ TEST_F(VoxelTest, ASingleStoneBlockGivesTwentyFourVerticesAroundItself) {
   // Faces in face order; the second face's indices are the part's plus 4.
   EXPECT_EQ(mesh.vertices[0].face, 1);
   EXPECT_EQ(mesh.vertices[4].face, 2);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh.indices[size_t(6 + i)], chunk::meshParts[1].indices[i] + 4);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(mesh.indices[size_t(6 + i)], chunk::meshParts[1].indices[i] + 4);
 }
 
 TEST_F(VoxelTest, TwoStonesSideBySideHideTheFacesBetweenThem) {
@@ -137,8 +139,8 @@ TEST_F(VoxelTest, StoneInTheNextChunkHidesTheFaceAcrossTheBorder) {
 }
 
 TEST_F(VoxelTest, UnknownModelIsReportedInBothPassesAndSkipped) {
-  BuildBlockTable({Block(0, BlockModel::None, "air"), Block(1, BlockModel::Block, "stone"),
-                   Block(2, BlockModel(7), "odd")});
+  BuildBlockTable(
+      {Block(0, BlockModel::None, "air"), Block(1, BlockModel::Block, "stone"), Block(2, BlockModel(7), "odd")});
   Chunk c(32, 32, 32, 0, 0, 0, true);
   Put(c, 1, 1, 1, 1);
   Put(c, 5, 5, 5, 2);

@@ -243,13 +243,13 @@ TEST(VoxelWindowTitle, NoiseOfEverySeedIsThirtyCharactersOfTheSet) {
   EXPECT_EQ(set[183], "\xC3\x99");
   for (uint32_t seed : {1u, 42u, 4096u}) {
     std::mt19937 rng(seed);
-    const std::string title = WindowTitle::Compose([&](int count) {
-      return count == 25 ? 13 : int(std::uniform_int_distribution<int>(0, count - 1)(rng));
-    });
+    const std::string title = WindowTitle::Compose(
+        [&](int count) { return count == 25 ? 13 : int(std::uniform_int_distribution<int>(0, count - 1)(rng)); });
     std::vector<uint32_t> codePoints;
     ASSERT_TRUE(DecodeUtf8(title, codePoints));
     EXPECT_EQ(codePoints.size(), 73u);
-    for (size_t i = 43; i < codePoints.size(); ++i) EXPECT_LE(codePoints[i], 217u);
+    for (size_t i = 43; i < codePoints.size(); ++i)
+      EXPECT_LE(codePoints[i], 217u);
   }
 }
 

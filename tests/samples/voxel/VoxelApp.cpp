@@ -101,7 +101,8 @@ Scenario World() {
   s.setup = [] {
     StartWorld();
     size_t inner = 0;
-    for (const quarnite::ChunkRegionSlot* slot : quarnite::slotList) inner += slot->isEdge == 0 ? 1 : 0;
+    for (const quarnite::ChunkRegionSlot* slot : quarnite::slotList)
+      inner += slot->isEdge == 0 ? 1 : 0;
     Say("slots " + std::to_string(quarnite::slotList.size()) + " " + std::to_string(inner) + " " +
         std::to_string(quarnite::generateTasks.size()));
   };
@@ -132,19 +133,50 @@ Scenario Keys() {
   s.frame = [](int frame) {
     quarnite::Update();
     switch (frame) {
-    case 40: ReportStone("shown"); Key(GLFW_KEY_H, true); break;
-    case 41: Key(GLFW_KEY_H, false); break;
-    case 45: ReportStone("hidden"); Key(GLFW_KEY_H, true); break;
-    case 46: Key(GLFW_KEY_H, false); break;
-    case 50: ReportStone("again"); Key(GLFW_KEY_1, true); break;
-    case 53: Key(GLFW_KEY_1, false); break;
-    case 55: ReportInstances(); Key(GLFW_KEY_2, true); break;
-    case 56: Key(GLFW_KEY_2, false); break;
-    case 58: ReportInstances(); Key(GLFW_KEY_9, true); break;
-    case 59: Key(GLFW_KEY_9, false); break;
-    case 60: Key(GLFW_KEY_9, true); break;
-    case 61: Key(GLFW_KEY_9, false); break;
-    case 63: Key(GLFW_KEY_W, true); break;
+    case 40:
+      ReportStone("shown");
+      Key(GLFW_KEY_H, true);
+      break;
+    case 41:
+      Key(GLFW_KEY_H, false);
+      break;
+    case 45:
+      ReportStone("hidden");
+      Key(GLFW_KEY_H, true);
+      break;
+    case 46:
+      Key(GLFW_KEY_H, false);
+      break;
+    case 50:
+      ReportStone("again");
+      Key(GLFW_KEY_1, true);
+      break;
+    case 53:
+      Key(GLFW_KEY_1, false);
+      break;
+    case 55:
+      ReportInstances();
+      Key(GLFW_KEY_2, true);
+      break;
+    case 56:
+      Key(GLFW_KEY_2, false);
+      break;
+    case 58:
+      ReportInstances();
+      Key(GLFW_KEY_9, true);
+      break;
+    case 59:
+      Key(GLFW_KEY_9, false);
+      break;
+    case 60:
+      Key(GLFW_KEY_9, true);
+      break;
+    case 61:
+      Key(GLFW_KEY_9, false);
+      break;
+    case 63:
+      Key(GLFW_KEY_W, true);
+      break;
     case 70: {
       Key(GLFW_KEY_W, false);
       const zel::Vector3d p = quarnite::player->position;
@@ -152,7 +184,8 @@ Scenario Keys() {
       Say("speed " + std::to_string(int(quarnite::player->moveSpeed)) + " " + (moved ? "moved" : "still"));
       return false;
     }
-    default: break;
+    default:
+      break;
     }
     return true;
   };

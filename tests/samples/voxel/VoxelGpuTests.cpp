@@ -24,7 +24,8 @@ std::vector<int> Numbers(const AppRun& run, const std::string& name) {
   std::string line;
   std::getline(in, line);
   std::istringstream words(line);
-  for (int v = 0; words >> v;) out.push_back(v);
+  for (int v = 0; words >> v;)
+    out.push_back(v);
   return out;
 }
 

@@ -186,12 +186,14 @@ TEST_F(VoxelTest, BudgetOfElevenMeshesTheNearestElevenOfTwenty) {
     EXPECT_GE(c->position.x, 11);
     EXPECT_TRUE(c->meshDirty);
   }
-  for (int x = 0; x < 11; ++x) EXPECT_FALSE(GetChunk(x, 0, 0)->meshDirty) << x;
+  for (int x = 0; x < 11; ++x)
+    EXPECT_FALSE(GetChunk(x, 0, 0)->meshDirty) << x;
 }
 
 TEST_F(VoxelTest, BudgetOfZeroMeshesEveryQueuedChunk) {
   StartWorkers();
-  for (int i = 0; i < 20; ++i) chunksToMesh.push_back(GetChunk(i, 2, -i));
+  for (int i = 0; i < 20; ++i)
+    chunksToMesh.push_back(GetChunk(i, 2, -i));
   meshBudget = 0;
   DispatchChunkMeshing();
   EXPECT_TRUE(chunksToMesh.empty());
@@ -199,8 +201,10 @@ TEST_F(VoxelTest, BudgetOfZeroMeshesEveryQueuedChunk) {
 
 TEST_F(VoxelTest, GeneratedChunksAreCollectedOnceDoneAndQueuedForMeshing) {
   StartWorkers();
-  for (int x = 0; x < 5; ++x) StartGenerate(GetChunk(x, 0, 0), false);
-  while (!generateTasks.empty()) CollectGeneratedChunks();
+  for (int x = 0; x < 5; ++x)
+    StartGenerate(GetChunk(x, 0, 0), false);
+  while (!generateTasks.empty())
+    CollectGeneratedChunks();
   ASSERT_EQ(chunksToMesh.size(), 5u);
   for (Chunk* c : chunksToMesh) {
     EXPECT_TRUE(c->meshDirty);
@@ -212,13 +216,15 @@ TEST_F(VoxelTest, GeneratedChunksAreCollectedOnceDoneAndQueuedForMeshing) {
 // a chunk after it is gone.
 TEST_F(VoxelTest, FreeingTheMapCollectsEveryPendingGenerationTask) {
   StartWorkers();
-  for (int x = 0; x < 40; ++x) StartGenerate(GetChunk(x, 0, 0), false);
+  for (int x = 0; x < 40; ++x)
+    StartGenerate(GetChunk(x, 0, 0), false);
   const std::vector<int64_t> ids = generateTasks;
   FreeChunkMap();
   EXPECT_TRUE(generateTasks.empty());
   EXPECT_TRUE(regions.empty());
   zel::test::LogCapture log;
-  for (int64_t id : ids) EXPECT_EQ(zel::Task::FetchResult(id), nullptr);
+  for (int64_t id : ids)
+    EXPECT_EQ(zel::Task::FetchResult(id), nullptr);
   EXPECT_TRUE(log.Contains("Could not find a task with ID: " + std::to_string(ids.back())));
 }
 
