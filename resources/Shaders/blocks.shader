@@ -36,8 +36,10 @@ layout(location = 0) out vec4 outColor;
 const float shade[6] = float[6](1.0, 0.45, 0.7, 0.8, 0.9, 0.6);
 
 void main() {
-  vec4 albedo = texture(mainTex, uv);
-  float rough = texture(roughnessMap, uv).r;
+  // Face UVs put v = 1 at a face's top edge; images lie top row first.
+  vec2 st = vec2(uv.x, 1.0 - uv.y);
+  vec4 albedo = texture(mainTex, st);
+  float rough = texture(roughnessMap, st).r;
   float light = shade[clamp(face - 1, 0, 5)] * (1.0 - 0.3 * constants.roughness * (1.0 - rough));
   float sheen = face == 1 ? constants.metallic * 0.1 : 0.0;
   outColor = vec4(albedo.rgb * light + vec3(sheen), 1.0);

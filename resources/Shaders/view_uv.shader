@@ -28,7 +28,9 @@ layout(location = 1) in vec4 clip;
 layout(location = 0) out vec4 outColor;
 
 void main() {
+  // Screen y grows downwards in Vulkan's clip space, like an image's rows;
+  // mesh UVs put v = 1 at an image's top edge.
   vec2 screenUv = clip.xy / max(abs(clip.w), 1e-5) * 0.5 + 0.5;
-  vec2 lookup = mix(screenUv, uv, clamp(constants.factor, 0.0, 1.0));
+  vec2 lookup = mix(screenUv, vec2(uv.x, 1.0 - uv.y), clamp(constants.factor, 0.0, 1.0));
   outColor = texture(mainTex, lookup);
 }

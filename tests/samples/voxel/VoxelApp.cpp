@@ -195,4 +195,36 @@ Scenario Keys() {
 
 } // namespace
 
-int main(int argc, char** argv) { return RunApp(argc, argv, {{"world", World()}, {"keys", Keys()}}); }
+// The imported model: the player 8 blocks in front of the spinning, stretched
+// creature; "app: model <skin> <samples>" counts the samples of a grid over
+// the window's upper four fifths that show its lit orange skin.
+Scenario Model() {
+  Scenario s;
+  s.frameLimit = 60;
+  s.beforeSplash = PreloadSmallWorld;
+  s.setup = [] {
+    StartWorld();
+    quarnite::player->position = {25, 16.2, 8};
+  };
+  s.frame = [](int frame) {
+    quarnite::Update();
+    if (frame < 30) return true;
+    int skin = 0, samples = 0;
+    for (int row = 0; row < 12; ++row)
+      for (int column = 0; column < 16; ++column) {
+        const auto p =
+            ReadPixel(zel::vkContext.mainWindow, (float(column) + 0.5f) / 16.0f, 0.8f * (float(row) + 0.5f) / 12.0f);
+        if (p && p->r > p->g + 40 && p->r > p->b + 40) ++skin;
+        ++samples;
+      }
+    Say("model " + std::to_string(skin) + " " + std::to_string(samples));
+    if (const char* path = std::getenv("ZEL_VOXEL_SCREENSHOT")) SaveScreenshot(zel::vkContext.mainWindow, path);
+    return false;
+  };
+  s.teardown = ShutDownWorld;
+  return s;
+}
+
+int main(int argc, char** argv) {
+  return RunApp(argc, argv, {{"world", World()}, {"keys", Keys()}, {"model", Model()}});
+}

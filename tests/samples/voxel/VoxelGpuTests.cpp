@@ -74,4 +74,14 @@ TEST(VoxelSampleGpu, KeysHideTheChunksEditInstancesAndChangeTheSpeed) {
   EXPECT_TRUE(run.Has("app: speed 0 still")) << run.output;
 }
 
+// The creature, converted from FBX when the pack was built, loaded on the
+// task workers and drawn lit with its skin.
+TEST(VoxelSampleGpu, ImportedModelShowsItsLitSkin) {
+  const AppRun run = RunScenario("model");
+  ExpectClean(run);
+  const std::vector<int> model = Numbers(run, "model");
+  ASSERT_EQ(model.size(), 2u) << run.output;
+  EXPECT_GE(model[0], 3) << run.output;
+}
+
 } // namespace
