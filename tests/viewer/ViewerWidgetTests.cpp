@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 namespace rain::test {
 namespace {
 
@@ -129,6 +132,46 @@ TEST_F(ViewerWidgets, TogglesFlipTheirFlagAndShowTheirAuraWhileOn) {
   EXPECT_TRUE(Near(app, "on", aura, 40));
   EXPECT_TRUE(app.Has("app: toggles filter 0 neuron 1\n")) << app.output;
   EXPECT_TRUE(Near(app, "again", background));
+}
+
+TEST_F(ViewerWidgets, TheOpenButtonLoadsTheChosenScreenImage) {
+  const std::string image = (game / "RainWorld_Data/StreamingAssets/world/tt-rooms/tt_a01_2.png").string();
+  const AppRun app = RunWide(Join({{"answer " + image, "wait 2"}, Click("element:openFile"), {"wait 2", "state", "quit"}}));
+  ExpectClean(app);
+  EXPECT_EQ(app.Count("app: chooser Open Room"), 1u) << app.output;
+  EXPECT_TRUE(app.Has("app: room tt_a01\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: sliders 0.500 1.000\n")) << app.output;
+}
+
+// The number after `prefix` in the first line that starts with it; -1 without one.
+int NumberAfter(const std::string& output, const std::string& prefix, size_t from = 0) {
+  const size_t at = output.find(prefix, from);
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + prefix.size());
+}
+
+TEST_F(ViewerWidgets, TheNextPaletteButtonStepsThroughTheRealPaletteList) {
+  RAIN_REQUIRE_RWDATA(data);
+  const AppRun app =
+      Run(Join({{"wait 2", "command room ntru_c09", "wait 3", "state", "probe before 0.97 0.5"},
+                Click("element:panel2"),
+                {"state", "probe after 0.97 0.5", "quit"}}),
+          GamePathConfig(data) + wideWindow);
+  // The data set has no noise or effect-colour image.
+  ExpectClean(app, {"Coudl not find noise texture", "effectcolors.png"});
+  const size_t first = app.output.find("app: palette index ");
+  ASSERT_NE(first, std::string::npos) << app.output;
+  const int before = NumberAfter(app.output, "app: palette index ");
+  const int after = NumberAfter(app.output, "app: palette index ", first + 1);
+  EXPECT_EQ(after, before + 1) << app.output;
+  // The margin shows the room camera's clear colour, the new palette's sky.
+  const size_t second = app.output.find("app: clear ", app.output.find("app: clear ") + 1);
+  ASSERT_NE(second, std::string::npos) << app.output;
+  std::istringstream clear(app.output.substr(second + 11));
+  Rgb sky{};
+  clear >> sky.r >> sky.g >> sky.b;
+  EXPECT_TRUE(Near(app, "after", sky));
+  EXPECT_FALSE(Near(app, "before", sky)) << "the next palette has the same sky colour";
 }
 
 } // namespace
