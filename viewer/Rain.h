@@ -22,6 +22,9 @@
 #include <vector>
 
 namespace zel {
+namespace Resources {
+struct ImageScratch;
+}
 class Camera;
 class Canvas;
 class FontRenderer;
@@ -212,6 +215,12 @@ private:
   std::string SettleGameFolder();
   // A texture of a screen image or the placeholder, with the screen settings.
   zel::sptr<zel::Texture*> LoadScreenTexture(const std::filesystem::path& image);
+
+  // The texture of the last screen image and the blocks its loads go
+  // through, kept across screens and rooms: the next screen of its size
+  // replaces its pixels instead of making a new texture.
+  zel::sptr<zel::Texture*> screenImageTexture;
+  std::unique_ptr<zel::Resources::ImageScratch> screenScratch;
 };
 
 // The application title (the start info's name, the window title and every

@@ -180,8 +180,13 @@ void Rain::GetScreenImagePath(fs::path& out, int screen) const {
 zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
   const zel::TextureSettings settings = detail::ClampedTextureSettings();
   if (IsRegularFile(image)) {
-    zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_Texture(image, zel::textureFilterNearest, &settings);
-    if (texture.Get()) return texture;
+    if (!screenScratch) screenScratch = std::make_unique<zel::Resources::ImageScratch>();
+    zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_TextureReusing(
+        image, zel::textureFilterNearest, &settings, screenImageTexture, *screenScratch);
+    if (texture.Get()) {
+      screenImageTexture = texture;
+      return texture;
+    }
   }
   return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
 }

@@ -6,6 +6,7 @@
 #include "Engine/assets/pack/Resources.h"
 #include "Engine/core/Log.h"
 
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -23,6 +24,33 @@ int32_t DecoderLength(uint64_t length) {
 sptr<Image*> ImageFrom(std::unique_ptr<PixelBuffer> pixels) {
   if (!pixels) return {};
   return sptr<Image*>(new Image(std::move(pixels)));
+}
+
+// The whole file into `bytes`; false (reported as LoadDisk_Image reports it)
+// when it cannot be opened, is past the decoder's range or reads short.
+bool ReadDiskFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    PrintError(messages::pack::couldNotOpenPrefix + path.string() + messages::pack::couldNotOpenSuffix);
+    return false;
+  }
+  file.seekg(0, std::ios::end);
+  const std::streamoff end = file.tellg();
+  file.seekg(0);
+  file.clear();
+  const int32_t length = DecoderLength(end < 0 ? 0 : uint64_t(end));
+  if (length < 0) {
+    DecodePng(file, length, 0, path.string()); // reports the length
+    return false;
+  }
+  bytes.resize(size_t(length));
+  file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length));
+  if (file.gcount() != std::streamsize(length)) {
+    file.clear();
+    DecodePng(file, length, 0, path.string()); // reports the short read
+    return false;
+  }
+  return true;
 }
 
 sptr<Texture*> TextureFrom(const sptr<Image*>& image, const uint8_t& filter, const TextureSettings* settings) {
@@ -68,6 +96,21 @@ sptr<Image*> LoadDisk_Image(const std::filesystem::path& path) {
 sptr<Texture*> LoadDisk_Texture(const std::filesystem::path& path, const uint8_t& filter,
                                 const TextureSettings* settings) {
   return TextureFrom(LoadDisk_Image(path), filter, settings);
+}
+
+sptr<Texture*> LoadDisk_TextureReusing(const std::filesystem::path& path, const uint8_t& filter,
+                                       const TextureSettings* settings, const sptr<Texture*>& reuse,
+                                       ImageScratch& scratch) {
+  if (!ReadDiskFile(path, scratch.file)) return {};
+  const std::optional<PngHeaderInfo> header =
+      DecodePngInto(std::span<const uint8_t>(scratch.file), path.string(), scratch.pixels);
+  if (!header || !CheckTextureSize(header->width, header->height)) return {};
+  const auto w = static_cast<uint16_t>(header->width);
+  const auto h = static_cast<uint16_t>(header->height);
+  if (reuse.Get() && reuse->ReplacePixels(scratch.pixels.data(), w, h)) return reuse;
+  auto* pixels = new uint8_t[scratch.pixels.size()];
+  std::memcpy(pixels, scratch.pixels.data(), scratch.pixels.size());
+  return sptr<Texture*>(new Texture(pixels, w, h, filter, filter, settings));
 }
 
 } // namespace zel::Resources

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace zel::Resources {
 
@@ -30,6 +31,23 @@ sptr<Texture*> Load_Texture(const std::filesystem::path& path, const uint8_t& fi
 sptr<Image*> LoadDisk_Image(const std::filesystem::path& path);
 sptr<Texture*> LoadDisk_Texture(const std::filesystem::path& path, const uint8_t& filter,
                                 const TextureSettings* settings = nullptr);
+
+// The blocks a run of disk textures goes through: the file's bytes and the
+// decoded pixels, kept by the caller from one load to the next.
+struct ImageScratch {
+  std::vector<uint8_t> file;
+  std::vector<uint8_t> pixels;
+};
+
+// LoadDisk_Texture for a run of images of one size, such as room screens:
+// the file and the decoded pixels go through `scratch`, and when `reuse` is a
+// texture of the image's size its pixels are replaced (Texture::ReplacePixels)
+// and `reuse` is returned, its filter and settings unchanged; otherwise a new
+// texture with `filter` and `settings`. Empty, with `reuse` untouched, when
+// the file cannot be read or decoded or its size cannot be a texture.
+sptr<Texture*> LoadDisk_TextureReusing(const std::filesystem::path& path, const uint8_t& filter,
+                                       const TextureSettings* settings, const sptr<Texture*>& reuse,
+                                       ImageScratch& scratch);
 
 // The texture the loaders build from a decoded image: null (with an error
 // line) when its size cannot be a texture; otherwise the texture takes the

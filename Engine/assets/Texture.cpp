@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace zel {
@@ -164,6 +165,20 @@ void Texture::Upload(uint8_t* pixels, uint16_t w, uint16_t h, const TextureSetti
     cpuPixels = pixels;
   else
     FreePixels(pixels);
+}
+
+bool Texture::ReplacePixels(const uint8_t* pixels, uint16_t w, uint16_t h) {
+  if (pixels == nullptr || IsRenderTexture() || !hasGpuResources || image == VK_NULL_HANDLE || w != width ||
+      h != height)
+    return false;
+  if (pendingUpload != nullptr) {
+    pendingUpload->cancelled = true;
+    pendingUpload = nullptr;
+  }
+  const uint64_t bytes = uint64_t(w) * h * 4;
+  pendingUpload = QueueTextureUpload(w, h, pixels, bytes, true, image, VK_NULL_HANDLE, this, mipLevels);
+  if (readWrite && cpuPixels != nullptr) std::memcpy(cpuPixels, pixels, bytes);
+  return true;
 }
 
 Texture::~Texture() {

@@ -74,6 +74,13 @@ public:
   // (0, 0, 0, 1) after an error line without a CPU copy.
   Vector4 Sample(const Vector2& uv) const;
 
+  // New pixels for the image this texture has: `pixels` (width * height * 4
+  // bytes, copied before the call returns) are queued for upload into it,
+  // and its views, its sampler and the descriptors that name them stay valid.
+  // With readWrite the CPU copy takes them too. False, with nothing changed,
+  // for another size, a render texture or a texture without GPU objects.
+  bool ReplacePixels(const uint8_t* pixels, uint16_t w, uint16_t h);
+
   // Queues the image memory, the image, both views and the sampler for
   // deferred destruction. Nothing is destroyed at once.
   void ReleaseGpuResources();

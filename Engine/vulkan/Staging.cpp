@@ -33,11 +33,40 @@ struct StagingState {
   uint32_t textureFill = 0;
   std::deque<std::unique_ptr<TextureUpload>> uploads;
   void (*uploadDone)(Texture*) = nullptr;
+  // A processed upload's pixel block, kept for the next upload that fits it.
+  std::unique_ptr<uint8_t[]> keptBlock;
+  uint64_t keptBlockBytes = 0;
 };
 
 StagingState& State() {
   static auto* state = new StagingState();
   return *state;
+}
+
+// Pixel blocks up to this size are kept between uploads (a 1400 x 800 room
+// screen takes 4.5 MB): a texture replaced every few frames then copies into
+// memory already touched instead of faulting in a fresh block each time.
+constexpr uint64_t keptUploadBlockLimit = uint64_t(8) << 20;
+
+// A block for an upload's pixel copy: the kept one when it fits and the copy
+// fills at least half of it (small images queued beside a large one leave it
+// to the large one), else a new one, not cleared (the copy fills it).
+std::unique_ptr<uint8_t[]> TakeUploadBlock(uint64_t bytes, uint64_t& blockBytes) {
+  StagingState& s = State();
+  if (s.keptBlock && s.keptBlockBytes >= bytes && bytes >= s.keptBlockBytes / 2) {
+    blockBytes = s.keptBlockBytes;
+    s.keptBlockBytes = 0;
+    return std::move(s.keptBlock);
+  }
+  blockBytes = bytes;
+  return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+}
+
+void KeepUploadBlock(TextureUpload& upload) {
+  StagingState& s = State();
+  if (!upload.data || upload.blockBytes > keptUploadBlockLimit || upload.blockBytes <= s.keptBlockBytes) return;
+  s.keptBlock = std::move(upload.data);
+  s.keptBlockBytes = upload.blockBytes;
 }
 
 void MakeStagingBuffer(uint32_t size, VkBufferUsageFlags usage, VkMemoryPropertyFlags properties, VkBuffer& buffer,
@@ -142,6 +171,8 @@ void ShutdownStaging() {
   s.cpuCopy.reset();
   s.copies.clear();
   s.uploads.clear();
+  s.keptBlock.reset();
+  s.keptBlockBytes = 0;
   s.stagedBytes = 0;
   s.size = s.textureSize = 0;
   s.submitted = s.signalPending = false;
@@ -201,7 +232,7 @@ void CancelStagedCopies(const vk::BufferRecord* record) {
 TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount, bool,
                                   VkImage image, VkDeviceMemory, Texture* owner, uint32_t mipLevels, bool) {
   auto upload = std::make_unique<TextureUpload>();
-  upload->data = std::make_unique<uint8_t[]>(byteCount);
+  upload->data = TakeUploadBlock(byteCount, upload->blockBytes);
   if (byteCount > 0) std::memcpy(upload->data.get(), pixels, byteCount);
   upload->size = byteCount;
   upload->width = width;
@@ -223,7 +254,8 @@ void ProcessTextureUploads() {
       UploadTexture(upload);
       if (upload.owner != nullptr && s.uploadDone != nullptr) s.uploadDone(upload.owner);
     }
-    s.uploads.pop_front(); // frees the pixel copy
+    KeepUploadBlock(upload);
+    s.uploads.pop_front(); // frees the pixel copy unless it was kept
   }
 }
 

@@ -41,6 +41,7 @@ struct StagedCopy {
 struct TextureUpload {
   std::unique_ptr<uint8_t[]> data;
   uint64_t size = 0;
+  uint64_t blockBytes = 0; // the length of data's block, at least size
   bool mustFreeData = true;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -65,7 +66,9 @@ void SubmitStaging(bool begun, bool wait, bool signal);
 void CancelStagedCopies(const vk::BufferRecord* record);
 
 // Copies the pixels and queues their upload; the record keeps its address
-// until it is processed, so the owner may keep it and cancel it.
+// until it is processed, so the owner may keep it and cancel it. The copy
+// goes into the block the last processed upload left (up to 8 MiB) when it
+// fits, so that same-sized uploads in a row allocate nothing.
 TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount,
                                   bool toUploadQueue, VkImage image, VkDeviceMemory memory, Texture* owner,
                                   uint32_t mipLevels, bool unused = false);

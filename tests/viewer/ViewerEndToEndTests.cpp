@@ -76,6 +76,29 @@ TEST_F(ViewerRun, PaletteAndFadeValuesChangeThePixels) {
   EXPECT_TRUE(Near(app, "fadedplane", body1));
 }
 
+// Screen images pass through one kept texture: a screen of its size replaces
+// its pixels, another size makes a new one. Palette 3 tells the two kinds of
+// screen apart (white pixels show its "open" colour, the others its body), so
+// stale pixels from the screen before show up as the wrong colour.
+TEST_F(ViewerRun, ScreensOfEveryRoomAndSizeShowTheirOwnPixels) {
+  const Rgb open3{250, 220, 40};
+  const Rgb body3{20, 120, 60};
+  WritePalette(game / "RainWorld_Data/StreamingAssets/palettes/palette3.png", sky0, body3, open3);
+  WriteOneScreenRoom(game, "tt_w01", 1400, 800, {255, 255, 255}, 3); // tt_a01's size
+  WriteOneScreenRoom(game, "tt_w02", 700, 400, {30, 0, 0}, 3);       // smaller
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", "probe a01 0.5 0.5",
+                          "command room tt_w01", "wait 3", "probe w01 0.5 0.5",
+                          "command room tt_w02", "wait 3", "probe w02 0.5 0.5",
+                          "command room tt_w01", "wait 3", "probe w01again 0.5 0.5",
+                          "command room tt_a01", "wait 3", "screen 1", "wait 3", "probe a01second 0.5 0.5", "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(Near(app, "a01", Mix(body1, body2, 0.5f)));
+  EXPECT_TRUE(Near(app, "w01", open3));
+  EXPECT_TRUE(Near(app, "w02", body3));
+  EXPECT_TRUE(Near(app, "w01again", open3));
+  EXPECT_TRUE(Near(app, "a01second", body2));
+}
+
 TEST_F(ViewerRun, AMissingRoomShowsThePlaceholderAndTheMessage) {
   const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "command room tt_zz", "wait 2", "state", "quit"});
   ExpectClean(app, {"Failed to load Room : tt_zz"});

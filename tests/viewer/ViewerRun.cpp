@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace rain::test {
 
@@ -16,12 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX = -1, Rgb sky = {}) {
+// `fill`, with `sky` at (skyX, 0) and `open` at (0, 0) when given.
+void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX = -1, Rgb sky = {},
+                std::optional<Rgb> open = std::nullopt) {
   fs::create_directories(file.parent_path());
   auto* bytes = new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 4];
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const Rgb c = (y == 0 && x == skyX) ? sky : fill;
+      Rgb c = (y == 0 && x == skyX) ? sky : fill;
+      if (open && y == 0 && x == 0) c = *open;
       uint8_t* p = bytes + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
       p[0] = static_cast<uint8_t>(c.r);
       p[1] = static_cast<uint8_t>(c.g);
@@ -48,6 +52,15 @@ void WriteText(const fs::path& file, const std::string& text) {
 }
 
 void WritePalette(const fs::path& file, Rgb sky, Rgb body) { WriteImage(file, 32, 16, body, 2, sky); }
+
+void WritePalette(const fs::path& file, Rgb sky, Rgb body, Rgb open) { WriteImage(file, 32, 16, body, 2, sky, open); }
+
+void WriteOneScreenRoom(const fs::path& root, const std::string& name, int width, int height, Rgb fill, int palette) {
+  const fs::path rooms = root / "RainWorld_Data" / "StreamingAssets" / "world" / "tt-rooms";
+  WriteText(rooms / (name + ".txt"), Geometry(name, 70, 40, "0,0"));
+  WriteText(rooms / (name + "_settings.txt"), "Palette: " + std::to_string(palette) + "\n");
+  WriteImage(rooms / (name + "_1.png"), width, height, fill);
+}
 
 Rgb Mix(Rgb a, Rgb b, float fade) {
   auto mix = [&](int x, int y) { return static_cast<int>(static_cast<float>(x) * (1 - fade) + static_cast<float>(y) * fade + 0.5f); };

@@ -39,6 +39,13 @@ inline constexpr Rgb body2{130, 40, 20};
 void WriteGameFolder(const std::filesystem::path& root, bool withPalette0 = true);
 // A 32 x 16 palette image: `body` everywhere but the sky pixel.
 void WritePalette(const std::filesystem::path& file, Rgb sky, Rgb body);
+// The same with `open` at column 0 of the top row, the colour the room
+// shader gives open sky (white screen pixels).
+void WritePalette(const std::filesystem::path& file, Rgb sky, Rgb body, Rgb open);
+// A room of region "tt" with one screen of width x height pixels of `fill`
+// (70 x 40 tiles, a camera at 0, 0) and settings naming `palette`.
+void WriteOneScreenRoom(const std::filesystem::path& root, const std::string& name, int width, int height, Rgb fill,
+                        int palette);
 // The colour `fade` of the way from a to b, as the game mixes stored values.
 Rgb Mix(Rgb a, Rgb b, float fade);
 void WriteText(const std::filesystem::path& file, const std::string& text);

@@ -284,29 +284,36 @@ bool IsDecodablePngKind(const PngHeaderInfo& header) {
   return header.bitDepth == png::bitDepth8 && ChannelsOf(header.colourType) != 0;
 }
 
-std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name) {
+namespace {
+
+// The checks and the header of DecodePng: false (reported) when the bytes are
+// not a PNG the decoder takes or promise more pixels than their data can hold.
+bool ReadForDecode(std::span<const uint8_t> bytes, const std::string& name, Header& header,
+                   std::vector<PngIdatChunk>& idats) {
   if (bytes.size() < png::signature.size() ||
       !std::equal(png::signature.begin(), png::signature.end(), bytes.begin())) {
     ReportNotPng(name);
-    return nullptr;
+    return false;
   }
   if (bytes.size() > png::maxChunkLength) {
     ReportCorrupt(name);
-    return nullptr;
+    return false;
   }
-  Header header;
-  std::vector<PngIdatChunk> idats;
   uint64_t idatTotal = 0;
   if (!WalkChunks(bytes, header, idats, idatTotal) || idats.empty() || !Supported(header) ||
       FilteredSize(header, ChannelsOf(header.colourType)) > idatTotal * maxInflateRatio + inflateSlack) {
     ReportCorrupt(name);
-    return nullptr;
+    return false;
   }
+  return true;
+}
 
+// Inflates and unfilters the image data into `pixels` (width * height * 4 bytes).
+bool DecodeRows(std::span<const uint8_t> bytes, const std::string& name, const Header& header,
+                const std::vector<PngIdatChunk>& idats, uint8_t* pixels) {
   const unsigned channels = ChannelsOf(header.colourType);
-  std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(header.width) * header.height * 4]);
   IdatStream stream(bytes.data(), idats);
-  if (!stream.Init()) return nullptr;
+  if (!stream.Init()) return false;
   // Two row slots: DecodePass holds a pair of rows at a time.
   const size_t slot = size_t(header.width) * channels + 1;
   std::vector<uint8_t> rowSlots(2 * slot);
@@ -316,13 +323,34 @@ std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std
     nextSlot = slot - nextSlot;
     return stream.Read(row, n) ? row : nullptr;
   };
-  if (!DecodeImage(rows, header, channels, pixels.get()) || !stream.AtEnd()) {
+  if (!DecodeImage(rows, header, channels, pixels) || !stream.AtEnd()) {
     ReportCorrupt(name);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+} // namespace
+
+std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name) {
+  Header header;
+  std::vector<PngIdatChunk> idats;
+  if (!ReadForDecode(bytes, name, header, idats)) return nullptr;
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t(header.width) * header.height * 4]);
+  if (!DecodeRows(bytes, name, header, idats, pixels.get())) return nullptr;
   auto result = std::make_unique<PixelBuffer>(int32_t(header.width), int32_t(header.height), true, pixels.release());
   result->sourceHadAlpha = (header.colourType & png::colourAlphaBit) != 0;
   return result;
+}
+
+std::optional<PngHeaderInfo> DecodePngInto(std::span<const uint8_t> bytes, const std::string& name,
+                                           std::vector<uint8_t>& pixels) {
+  Header header;
+  std::vector<PngIdatChunk> idats;
+  if (!ReadForDecode(bytes, name, header, idats)) return std::nullopt;
+  pixels.resize(size_t(header.width) * header.height * 4);
+  if (!DecodeRows(bytes, name, header, idats, pixels.data())) return std::nullopt;
+  return PngHeaderInfo{header.width, header.height, header.bitDepth, header.colourType};
 }
 
 std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uint64_t offset, const std::string& name) {

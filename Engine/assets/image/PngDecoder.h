@@ -61,6 +61,15 @@ std::unique_ptr<PixelBuffer> DecodePng(std::istream& stream, int32_t length, uin
 // Decodes PNG bytes held in memory.
 std::unique_ptr<PixelBuffer> DecodePng(std::span<const uint8_t> bytes, const std::string& name);
 
+// DecodePng into a block the caller keeps: `pixels` is resized to
+// width * height * 4 and receives the RGBA rows. A block kept from one image
+// to the next of the same size is neither allocated nor touched fresh again,
+// which on a first touch costs as much as part of the decode itself. The
+// header on success; nothing (with the decoder's line) on failure, and the
+// block's bytes are then unspecified.
+std::optional<PngHeaderInfo> DecodePngInto(std::span<const uint8_t> bytes, const std::string& name,
+                                           std::vector<uint8_t>& pixels);
+
 // Inflates the concatenated IDAT payloads. Nothing when a chunk lies outside
 // the file bytes, the stream is corrupt or ends early, or bytes follow its end.
 std::optional<std::vector<uint8_t>> InflateIdat(std::span<const PngIdatChunk> idats, const uint8_t* fileBytes,

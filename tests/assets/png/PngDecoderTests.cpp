@@ -279,6 +279,33 @@ TEST(PngDecoder, ReadsARangeOfAStream) {
   }
 }
 
+// One block through images of changing size: each decode leaves exactly its
+// own pixels, a larger one after a smaller included; a failure says so.
+TEST(PngDecoder, DecodesIntoAKeptBlock) {
+  std::vector<uint8_t> block;
+  const struct {
+    uint32_t width, height;
+    unsigned channels;
+    bool interlaced;
+  } images[] = {{140, 80, 4, false}, {7, 5, 3, true}, {140, 80, 3, false}, {33, 90, 4, true}};
+  for (const auto& image : images) {
+    SCOPED_TRACE(std::to_string(image.width) + "x" + std::to_string(image.height));
+    const std::vector<uint8_t> png =
+        LibpngEncode(MakePicture(image.width, image.height, image.channels, Pattern::Mixed, image.width),
+                     {image.interlaced});
+    const auto header = zel::DecodePngInto(std::span<const uint8_t>(png), "t", block);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, image.width);
+    EXPECT_EQ(header->height, image.height);
+    EXPECT_EQ(block, LibpngDecodeToEngineRgba(png).samples);
+  }
+  std::vector<uint8_t> truncated = SimplePng(MakePicture(4, 3, 4, Pattern::Noise));
+  truncated.resize(truncated.size() - 20);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(zel::DecodePngInto(std::span<const uint8_t>(truncated), "t", block).has_value());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), Corrupt());
+}
+
 TEST(PngDecoder, LoadsFilesFromDisk) {
   TempFolder folder;
   const std::string good = (folder.Path() / "good.png").string();

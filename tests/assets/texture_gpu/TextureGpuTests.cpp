@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,66 @@ TEST_F(TextureGpu, LoadersBuildTexturesFromThePack) {
   EXPECT_EQ(test::Dialogs().errorBoxes[0].text.rfind("File: 'missing.png' not found!", 0), 0u);
   EXPECT_EQ(QueuedTextureUploadCount(), queued);
   EXPECT_EQ(log.Text(), "");
+}
+
+// A run of disk images through one kept texture: the same size replaces its
+// pixels in place (same image, views and sampler; the CPU copy too), another
+// size makes a new texture, and a file that cannot be read or decoded leaves
+// the kept texture as it was.
+TEST_F(TextureGpu, DiskLoadsReuseATextureOfTheSameSize) {
+  auto write = [&](const std::string& name, uint32_t width, uint32_t height, uint8_t seed) {
+    PixelBuffer picture(int32_t(width), int32_t(height), true);
+    for (uint32_t i = 0; i < picture.size; ++i)
+      picture.data[i] = uint8_t(i * 7 + seed);
+    const std::vector<uint8_t> png = EncodePng(&picture, true);
+    std::ofstream(folder.Path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return std::vector<uint8_t>(picture.data, picture.data + picture.size);
+  };
+  const std::vector<uint8_t> a = write("a.png", 64, 32, 1), b = write("b.png", 64, 32, 2),
+                             c = write("c.png", 16, 8, 3);
+  std::ofstream(folder.Path() / "bad.png", std::ios::binary) << "not a picture";
+  TextureSettings settings;
+  settings.readWrite = true;
+  Resources::ImageScratch scratch;
+  auto load = [&](const std::string& name, const sptr<Texture*>& reuse) {
+    return Resources::LoadDisk_TextureReusing(folder.Path() / name, textureFilterNearest, &settings, reuse, scratch);
+  };
+
+  const sptr<Texture*> first = load("a.png", {});
+  ASSERT_NE(first, nullptr);
+  Frame();
+  EXPECT_EQ(test::ReadImageLevel(first->image, 0, 64, 32), a);
+  const VkImage image = first->image;
+  const VkImageView view = first->srgbView;
+
+  const sptr<Texture*> same = load("b.png", first);
+  EXPECT_EQ(same.Get(), first.Get());
+  EXPECT_EQ(first->image, image);
+  EXPECT_EQ(first->srgbView, view);
+  EXPECT_EQ(std::memcmp(first->cpuPixels, b.data(), b.size()), 0);
+  Frame();
+  EXPECT_EQ(test::ReadImageLevel(first->image, 0, 64, 32), b);
+
+  const sptr<Texture*> smaller = load("c.png", first);
+  ASSERT_NE(smaller, nullptr);
+  EXPECT_NE(smaller.Get(), first.Get());
+  EXPECT_EQ(smaller->width, 16);
+  Frame();
+  EXPECT_EQ(test::ReadImageLevel(smaller->image, 0, 16, 8), c);
+  EXPECT_EQ(test::ReadImageLevel(first->image, 0, 64, 32), b);
+  EXPECT_EQ(log.Text(), "");
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(load("bad.png", first), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "File '" + (folder.Path() / "bad.png").string() + "' is not a recognized type. Err Code: -1\n");
+  EXPECT_EQ(load("missing.png", first), nullptr);
+  EXPECT_TRUE(log.Contains("Could not open file: '" + (folder.Path() / "missing.png").string() + "'.")) << log.Text();
+  EXPECT_EQ(QueuedTextureUploadCount(), 0u);
+  Frame();
+  EXPECT_EQ(test::ReadImageLevel(first->image, 0, 64, 32), b);
+  EXPECT_FALSE(first->ReplacePixels(c.data(), 16, 8));
 }
 
 } // namespace

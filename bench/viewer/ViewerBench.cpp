@@ -1,0 +1,449 @@
+// The viewer on real rooms, linked in and started as the product starts it,
+// in a 1400 x 800 window (run it under tools/gpu-env.sh: Xvfb and lavapipe):
+//   - loading a room to its first presented screen, and switching screens
+//     within it, each against libpng alone decoding the same screen images
+//     (goals: at most 2x and 1.2x). The room is the one of shared/rwdata
+//     (ZEL_RWDATA overrides the folder) with the most screens whose images
+//     are all there, 12 when one has them;
+//   - a steady frame of that room with its icons against the floor program
+//     floor_quad_bench (goal: at most 1.5x), which runs first, beside this
+//     one, on the same X server and device; the same frame without icons and
+//     without the room plane show where the time goes;
+//   - parts: the engine's own decoder, and a fresh texture per screen.
+//
+// "Presented" means the frame that shows the screen went through
+// vkQueuePresentKHR and the device is idle: lavapipe renders on its own
+// threads, so every timed frame waits for it. Times are wall-clock; counters
+// "call_ms" (with "call_cpu_ms", the main thread's processor time) and
+// "frame_ms" split a load or switch into the viewer's call and the frame.
+// The references run first; the ratio counters ("x_decode", "x_floor")
+// divide by them, and a summary of the ratios follows the table.
+//
+//   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>]
+//
+// The program writes its config.ini beside itself (the engine reads it from
+// there), where the build keeps a copy of the resource pack.
+#include "Engine/assets/ImageLoaders.h"
+#include "Engine/assets/image/PngDecoder.h"
+#include "Engine/core/Callbacks.h"
+#include "Engine/core/Time.h"
+#include "Engine/core/Zel.h"
+#include "Engine/core/engine/EngineMain.h"
+#include "Engine/platform/Dialogs.h"
+#include "Engine/platform/Numbers.h"
+#include "Engine/platform/Platform.h"
+#include "Engine/render/Renderer3D.h"
+#include "Engine/scene/Object.h"
+#include "Engine/vulkan/RenderSettings.h"
+#include "Engine/vulkan/VulkanContext.h"
+#include "rwfiles/Room.h"
+#include "tests/support/EngineHarness.h"
+#include "viewer/Rain.h"
+#include "viewer/detail/TextureSettings.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+fs::path RainWorldData() {
+  const char* env = std::getenv("ZEL_RWDATA");
+  const fs::path folder = env ? fs::path(env) : fs::path(ZEL_RWDATA_DEFAULT);
+  std::error_code error;
+  return fs::is_directory(folder / "RainWorld_Data", error) ? folder : fs::path();
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// ---- the room ----
+
+struct RoomChoice {
+  std::string region;   // the rooms folder's name before "-rooms"
+  std::string roomName; // the geometry file's stem after its first '_'
+  std::string fullName;
+  int screens = 0;
+  uintmax_t geometryBytes = 0;
+  std::vector<Bytes> screenFiles; // the screen images' bytes, screen 0 first
+};
+
+// The cameras of a geometry file: its fourth line, "x,y" pieces split by '|'.
+int CameraCount(const fs::path& geometry) {
+  std::ifstream in(geometry, std::ios::binary);
+  std::string line;
+  for (int k = 0; k < 4 && std::getline(in, line); ++k) {
+  }
+  return line.empty() ? 0 : static_cast<int>(std::count(line.begin(), line.end(), '|')) + 1;
+}
+
+// 12 screens when a room has them, else the most; ties go to the larger geometry.
+std::optional<RoomChoice> PickRoom(const fs::path& data) {
+  std::optional<RoomChoice> best;
+  const fs::path world = data / "RainWorld_Data/StreamingAssets/world";
+  std::error_code error;
+  for (const fs::directory_entry& folder : fs::directory_iterator(world, error)) {
+    const std::string folderName = folder.path().filename().string();
+    if (folderName.size() <= 6 || folderName.substr(folderName.size() - 6) != "-rooms") continue;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder.path(), error)) {
+      const std::string stem = file.path().stem().string();
+      const size_t first = stem.find('_');
+      if (file.path().extension() != ".txt" || stem.find("_settings") != std::string::npos ||
+          first == std::string::npos)
+        continue;
+      const int cameras = CameraCount(file.path());
+      if (cameras < 1) continue;
+      RoomChoice room;
+      room.region = folderName.substr(0, folderName.size() - 6);
+      room.roomName = stem.substr(first + 1);
+      room.fullName = stem;
+      room.screens = cameras;
+      room.geometryBytes = file.file_size(error);
+      bool complete = true;
+      for (int k = 1; k <= cameras && complete; ++k) {
+        const fs::path image =
+            zel::platform::ResolveCaseInsensitive(folder.path() / (stem + "_" + std::to_string(k) + ".png"));
+        complete = fs::is_regular_file(image, error);
+        if (complete) room.screenFiles.push_back(ReadFile(image));
+      }
+      if (!complete) continue;
+      auto rank = [](const RoomChoice& r) { return std::pair(r.screens == 12 ? 1000 : r.screens, r.geometryBytes); };
+      if (!best || rank(room) > rank(*best)) best = std::move(room);
+    }
+  }
+  return best;
+}
+
+RoomChoice chosen;
+
+// ---- libpng alone ----
+
+// Decodes into `out`, which keeps its size between calls: the pure decode,
+// without first touches of fresh memory.
+bool DecodeWithLibpng(const Bytes& file, Bytes& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.resize(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+// Seconds per iteration of each reference, by name.
+std::map<std::string, double> references;
+// Seconds per iteration of each viewer case, by name.
+std::map<std::string, double> measured;
+
+double SecondsPerIteration(Clock::time_point start, const benchmark::State& state) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
+}
+
+// Decodes the room's screens in the order `screens` lists them, one per iteration.
+void BM_LibpngDecode(benchmark::State& state, std::string name, std::vector<int> screens) {
+  Bytes out;
+  size_t k = 0;
+  const Clock::time_point start = Clock::now();
+  for (auto _ : state) {
+    if (!DecodeWithLibpng(chosen.screenFiles[static_cast<size_t>(screens[k])], out)) {
+      state.SkipWithError("libpng could not decode the screen image");
+      return;
+    }
+    benchmark::DoNotOptimize(out.data());
+    k = (k + 1) % screens.size();
+  }
+  references[name] = SecondsPerIteration(start, state);
+}
+
+// ---- the viewer ----
+
+int framesLeft = 0;
+bool* stopAfterFrames = nullptr;
+
+void FrameUpdate() {
+  rain::OnFrameUpdate();
+  if (stopAfterFrames && --framesLeft <= 0) *stopAfterFrames = true;
+}
+
+// Runs `count` whole frames of the engine's loop and waits for the device.
+void PresentFrames(int count) {
+  bool stop = false;
+  framesLeft = count;
+  stopAfterFrames = &stop;
+  zel::EngineMain::FrameLoop(&stop);
+  stopAfterFrames = nullptr;
+  vkDeviceWaitIdle(zel::vkContext.device);
+}
+
+void Report(benchmark::State& state, const std::string& name, Clock::time_point start, const std::string& reference) {
+  measured[name] = SecondsPerIteration(start, state);
+  if (references.count(reference) && references[reference] > 0)
+    state.counters[reference == "floor" ? "x_floor" : "x_decode"] = measured[name] / references[reference];
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The viewer's own call (`step`) and the frame that presents its result,
+// timed apart: counters "call_ms" and "frame_ms" split each iteration.
+template <class Step> void TimeStepAndFrame(benchmark::State& state, Step step) {
+  double callSeconds = 0, frameSeconds = 0, callCpuSeconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    const double cpuBegin = ThreadCpuSeconds();
+    step();
+    callCpuSeconds += ThreadCpuSeconds() - cpuBegin;
+    const Clock::time_point called = Clock::now();
+    PresentFrames(1);
+    callSeconds += std::chrono::duration<double>(called - begin).count();
+    frameSeconds += std::chrono::duration<double>(Clock::now() - called).count();
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["call_ms"] = callSeconds / n * 1e3;
+  state.counters["call_cpu_ms"] = callCpuSeconds / n * 1e3;
+  state.counters["frame_ms"] = frameSeconds / n * 1e3;
+}
+
+void BM_LoadRoomToFirstScreen(benchmark::State& state) {
+  rain::Rain& viewer = *rain::application;
+  const Clock::time_point start = Clock::now();
+  TimeStepAndFrame(state, [&] { viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path()); });
+  if (!viewer.room.Get()) state.SkipWithError("the room did not load");
+  Report(state, "load", start, "first");
+}
+
+void BM_SwitchScreen(benchmark::State& state) {
+  rain::Rain& viewer = *rain::application;
+  viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  PresentFrames(2);
+  int screen = 0;
+  const Clock::time_point start = Clock::now();
+  TimeStepAndFrame(state, [&] {
+    screen = (screen + 1) % chosen.screens;
+    viewer.ShowScreen(screen);
+  });
+  Report(state, "switch", start, "each");
+}
+
+// Parts of a screen switch: the engine's decoder alone, and a fresh texture
+// per screen (the plain disk loader: file, decode, new texture, queued
+// upload) followed by one frame, which the viewer's kept texture avoids.
+void BM_ZelDecode(benchmark::State& state) {
+  for (auto _ : state) {
+    auto pixels = zel::DecodePng(std::span<const uint8_t>(chosen.screenFiles[0]), "screen");
+    benchmark::DoNotOptimize(pixels.get());
+  }
+}
+
+void BM_LoaderAndFrame(benchmark::State& state) {
+  rain::Rain& viewer = *rain::application;
+  viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  PresentFrames(2);
+  fs::path image;
+  viewer.GetScreenImagePath(image, 0);
+  const zel::TextureSettings settings = rain::detail::ClampedTextureSettings();
+  TimeStepAndFrame(state, [&] {
+    zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_Texture(image, zel::textureFilterNearest, &settings);
+    benchmark::DoNotOptimize(texture.Get());
+  });
+}
+
+// What a steady frame of the room shows: every icon, no icon, or not even
+// the room plane (the cameras, the blit to the window and the UI alone).
+enum class FrameContent { RoomWithIcons, RoomWithoutIcons, NoRoomPlane };
+
+void SetRoomPlaneShown(bool shown) {
+  rain::Rain& viewer = *rain::application;
+  if (viewer.roomPlane.Get() && viewer.roomPlane->GetRendererCount() > 0)
+    viewer.roomPlane->GetRenderer(0)->IRenderable::enabled = shown;
+}
+
+void BM_RoomFrame(benchmark::State& state, FrameContent content) {
+  rain::Rain& viewer = *rain::application;
+  viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  viewer.showFeatureIcons = content == FrameContent::RoomWithIcons;
+  viewer.showGeometryIcons = content == FrameContent::RoomWithIcons;
+  viewer.ApplyIconVisibility();
+  if (content != FrameContent::RoomWithIcons)
+    for (const zel::sptr<rain::Sprite*>& sprite : viewer.iconSprites)
+      if (sprite.Get() && sprite->object.Get() && sprite->object->GetRendererCount() > 0)
+        sprite->object->GetRenderer(0)->IRenderable::enabled = false;
+  SetRoomPlaneShown(content != FrameContent::NoRoomPlane);
+  PresentFrames(3);
+  const Clock::time_point start = Clock::now();
+  for (auto _ : state) PresentFrames(1);
+  const char* names[] = {"frame", "frame_no_icons", "frame_no_plane"};
+  Report(state, names[static_cast<int>(content)], start, "floor");
+  SetRoomPlaneShown(true);
+  viewer.showFeatureIcons = viewer.showGeometryIcons = false;
+  viewer.ApplyIconVisibility();
+}
+
+fs::path screenshotFolder;
+
+void SaveScreenshot(const std::string& name) {
+  if (screenshotFolder.empty()) return;
+  fs::create_directories(screenshotFolder);
+  const fs::path file = screenshotFolder / (name + ".png");
+  if (zel::test::harness::SaveScreenshot(zel::vkContext.mainWindow, file.string()))
+    std::cout << "screenshot " << file.string() << "\n";
+}
+
+void PrintRatio(const std::string& what, const std::string& name, const std::string& reference, double goal) {
+  if (!measured.count(name) || !references.count(reference) || references[reference] <= 0) return;
+  const double ratio = measured[name] / references[reference];
+  const char* against = reference == "floor" ? "the floor's" : "libpng's";
+  std::printf("%-40s %8.2f ms = %5.2f x %s %.2f ms (goal at most %.1f x: %s)\n", what.c_str(), measured[name] * 1e3,
+              ratio, against, references[reference] * 1e3, goal, ratio <= goal ? "met" : "missed");
+}
+
+// Runs the floor program beside this one (same X server and device, before
+// the engine starts) and takes its frame time as the reference "floor".
+void MeasureFloor() {
+  const fs::path program = zel::platform::ExecutablePath().parent_path() / "floor_quad_bench";
+  std::error_code error;
+  if (!fs::is_regular_file(program, error)) {
+    std::cout << "No floor program at " << program.string() << ": frames are not compared.\n";
+    return;
+  }
+  std::string output;
+  const int code = zel::platform::RunProgram({program.string()}, {}, &output);
+  const std::string key = "floor frame ms ";
+  const size_t at = output.find(key);
+  if (code != 0 || at == std::string::npos) {
+    std::cout << "The floor program failed (exit code " << code << "):\n" << output;
+    return;
+  }
+  const auto ms = zel::platform::ParseFloat(output.substr(at + key.size(), output.find('\n', at) - at - key.size()));
+  if (ms) references["floor"] = *ms / 1e3;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Floor/", 0) == 0 || line.rfind("present mode", 0) == 0) std::cout << line << "\n";
+}
+
+void RunBenchmarks() {
+  rain::OnBeforeFirstFrame();
+  if (!rain::application.Get() || !rain::application->instance.Get()) {
+    std::cout << "The viewer did not start.\n";
+    Zel::Quit();
+    return;
+  }
+  zel::Graphics::SetVSync(false);
+  zel::frameInterval = 0;
+  PresentFrames(2);
+
+  std::vector<int> each;
+  for (int k = 0; k < chosen.screens; ++k) each.push_back((k + 1) % chosen.screens);
+  benchmark::RegisterBenchmark("Decode/libpng/first_screen", BM_LibpngDecode, std::string("first"),
+                               std::vector<int>{0})
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Decode/libpng/each_screen", BM_LibpngDecode, std::string("each"), each)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Viewer/LoadRoomToFirstScreen", BM_LoadRoomToFirstScreen)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(2);
+  if (chosen.screens > 1)
+    benchmark::RegisterBenchmark("Viewer/SwitchScreen", BM_SwitchScreen)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2);
+  benchmark::RegisterBenchmark("Parts/engine_decode_first_screen", BM_ZelDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("Parts/fresh_disk_texture_and_frame", BM_LoaderAndFrame)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(2);
+  for (auto [name, content] : {std::pair{"Viewer/RoomFrame/with_icons", FrameContent::RoomWithIcons},
+                                {"Viewer/RoomFrame/without_icons", FrameContent::RoomWithoutIcons},
+                                {"Viewer/RoomFrame/without_room_plane", FrameContent::NoRoomPlane}})
+    benchmark::RegisterBenchmark(name, BM_RoomFrame, content)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+  benchmark::RunSpecifiedBenchmarks();
+
+  rain::application->LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  PresentFrames(2);
+  SaveScreenshot("room");
+
+  std::printf("\nRoom %s: %d screens, geometry %ju bytes\n", chosen.fullName.c_str(), chosen.screens,
+              chosen.geometryBytes);
+  PrintRatio("Load to first presented screen", "load", "first", 2.0);
+  PrintRatio("Switch screen within the room", "switch", "each", 1.2);
+  PrintRatio("Room frame with icons, 1400 x 800", "frame", "floor", 1.5);
+  PrintRatio("Room frame without icons", "frame_no_icons", "floor", 1.5);
+  PrintRatio("Frame without the room plane", "frame_no_plane", "floor", 1.5);
+  Zel::Quit();
+}
+
+void WriteConfig(const fs::path& data) {
+  const fs::path exe = zel::platform::ExecutablePath();
+  std::ofstream(exe.parent_path() / "config.ini")
+      << "rainworldPath=" << data.string() << "/\n"
+      << "windowRes_X=1400\nwindowRes_Y=800\nsplashScreen=0\nvulkanValidationLayers=0\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--screenshots=", 0) == 0)
+      screenshotFolder = fs::absolute(arg.substr(14));
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  const fs::path data = RainWorldData();
+  if (data.empty()) {
+    std::cout << "Rain World data not found (" << ZEL_RWDATA_DEFAULT
+              << ", or ZEL_RWDATA): the viewer benchmarks need real rooms; nothing measured.\n";
+    return 0;
+  }
+  std::optional<RoomChoice> room = PickRoom(data);
+  if (!room) {
+    std::cout << "No room of " << data.string() << " has all its screen images; nothing measured.\n";
+    return 0;
+  }
+  chosen = std::move(*room);
+  benchmark::AddCustomContext("room", chosen.fullName + " (" + std::to_string(chosen.screens) + " screens)");
+  benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
+  WriteConfig(data);
+  MeasureFloor();
+
+  // Message boxes (the start room is not in the data set) go to the log.
+  zel::platform::ScriptedDialogBackend dialogs;
+  zel::platform::SetDialogBackend(&dialogs);
+  SetCallback_BeforeFirstFrame(RunBenchmarks);
+  SetCallback_FrameUpdate(FrameUpdate);
+  SetCallback_Shutdown(rain::OnShutdown);
+  ZelEngineStartInfo info;
+  info.applicationName = rain::applicationTitle;
+  const int result = zel::EngineMain::Start(info);
+  benchmark::Shutdown();
+  return result;
+}
