@@ -148,6 +148,36 @@ std::map<std::string, Scenario> Scenarios() {
                Probe("corner", Main(), 0.03f, 0.03f);
                return false;
              }};
+  // Stencil presets on the UI pass: a red writer around the window's left-half
+  // centre (drawn first by its order), a green full-canvas reader in front of
+  // it testing the writer's value; the reader shows only over the writer.
+  s["stencil"] = {[] {
+                    sptr<Camera*> camera = MakeCamera(blue, 0);
+                    Zel::BindCanvas(camera->GetCanvas());
+                    const auto add = [](const char* name, const Vector4& colour, float x, float z, float scale) {
+                      sptr<Object2D*> sprite = Object2D::Create(name);
+                      auto* t = static_cast<Transform2D*>(sprite->transform);
+                      t->SetAnchorFunction(AnchorMiddle);
+                      t->SetScaleFunction(ScaleModeStretchXY);
+                      sptr<Renderer2D*> renderer = sprite->AddComponent<Renderer2D>();
+                      t->SetScale2D(scale, scale);
+                      t->SetNormalizedPosition(x, 0);
+                      t->SetPosition2D(t->position2D.x, 0, z);
+                      renderer->SetMesh(Quad());
+                      renderer->SetMaterial(Colour(colour));
+                      sprites.push_back(sprite);
+                      return renderer;
+                    };
+                    add("writer", red, -0.5f, 0, 0.2f)->renderState.StencilWrite(0, 1, true, -10000);
+                    add("reader", green, 0, 0.1f, 2)->renderState.StencilTest(1);
+                    Zel::BindCanvas(sptr<Canvas*>());
+                  },
+                  [](int frame) {
+                    if (frame < settle) return true;
+                    Probe("writer", Main(), 0.25f, 0.5f);
+                    Probe("outside", Main(), 0.75f, 0.5f);
+                    return false;
+                  }};
   // The debug camera draws over every window-0 picture; without it no camera renders there.
   s["nocamera"] = {[] { Debug::debugCamera.Delete(); }, [](int frame) { return frame < 10; }};
   // A mirrored quad stays visible; the face-cull override (front and back) hides it.

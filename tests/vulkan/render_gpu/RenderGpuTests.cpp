@@ -52,6 +52,8 @@ const std::vector<Scenario> probeScenarios = {
     {"quads", {{"topleft", red}, {"bottomright", green}, {"topright", blue}, {"bottomleft", blue}}, {"app: stats 2 8"}},
     // The UI pass draws the canvas over the scene.
     {"ui", {{"centre", green}}, {}},
+    // A stencil reader draws only where the writer wrote its value.
+    {"stencil", {{"writer", green}, {"outside", blue}}, {}},
     // Mirrored quads stay visible until the face-cull override hides them.
     {"winding", {{"mirrored", red}, {"twice", green}, {"overridden", blue}}, {}},
     // The nearer quad wins in either drawing order.
