@@ -38,7 +38,10 @@ Chunk::Chunk(uint32_t sizeX_, uint32_t sizeY_, uint32_t sizeZ_, int x, int y, in
   const bool cube32 = sizeX == 32 && sizeY == 32 && sizeZ == 32;
   indexOf = cube32 ? ChunkIndex32 : ChunkIndexGeneric;
   coordsOf = cube32 ? ChunkCoords32 : ChunkCoordsGeneric;
-  if (clear) Fill(0);
+  // Nobody else can see a chunk under construction, so it is cleared without
+  // its locks: taking them here (under the chunk map's lock) would order them
+  // after the map's, while a mesher takes the map's lock holding a chunk's.
+  if (clear) std::memset(blocks, 0, size_t(blockCount) * sizeof(uint16_t));
 }
 
 Chunk::~Chunk() {

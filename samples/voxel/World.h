@@ -7,7 +7,9 @@
 // Threads: the chunk map is changed by the main thread (slot binding) and by
 // mesh tasks that meet a missing neighbour, so finding or creating a chunk is
 // serialised by one lock. Generation tasks run while the main thread goes on;
-// mesh tasks are started and collected within one dispatch. Every task id is
+// mesh tasks are started and collected within one dispatch. Lock order: a
+// chunk's blockLock, then the map's lock, then the pool's; a neighbour's
+// borderLock is taken alone. Every task id is
 // 64-bit, and FinishPendingTasks collects every generation task still out, so
 // no worker touches a chunk after the map is freed.
 #pragma once
