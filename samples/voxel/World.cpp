@@ -263,6 +263,8 @@ void ReleaseSlots() {
 void FreeChunkMap() {
   FinishPendingTasks();
   chunksToMesh.clear();
+  // No slot may keep pointing at a chunk that is gone.
+  for (ChunkRegionSlot& slot : slotGrid) slot.chunk = nullptr;
   std::lock_guard lock(chunkMapMutex);
   for (ChunkRegion* region : regions) {
     for (Chunk*& c : region->chunks) {

@@ -115,7 +115,8 @@ void GenerateBlocks(Chunk& chunk);
 void FinishPendingTasks();
 // Releases every slot and empties the slot list.
 void ReleaseSlots();
-// Collects the pending generation tasks, then destroys every chunk and region.
+// Collects the pending generation tasks, detaches every slot from its chunk,
+// then destroys every chunk and region.
 void FreeChunkMap();
 
 } // namespace quarnite

@@ -21,9 +21,8 @@ protected:
     InitChunks(64);
   }
   void TearDown() override {
-    if (tasksRunning) FinishPendingTasks();
+    ReleaseSlots();
     FreeChunkMap();
-    slotList.clear();
     chunksToMesh.clear();
     viewExtent = ViewExtent();
     if (tasksRunning) Task_Shutdown();

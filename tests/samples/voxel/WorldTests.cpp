@@ -228,5 +228,16 @@ TEST_F(VoxelTest, FreeingTheMapCollectsEveryPendingGenerationTask) {
   EXPECT_TRUE(log.Contains("Could not find a task with ID: " + std::to_string(ids.back())));
 }
 
+TEST_F(VoxelTest, FreeingTheMapLeavesNoSlotPointingAtAChunk) {
+  StartWorkers();
+  viewExtent = {2, 1, 2};
+  BuildSlotGrid(false);
+  FreeChunkMap();
+  for (const ChunkRegionSlot& slot : slotGrid) ASSERT_EQ(slot.chunk, nullptr);
+  // A second grid binds afresh.
+  BuildSlotGrid(false);
+  for (ChunkRegionSlot* slot : slotList) EXPECT_EQ(slot->chunk->slot, slot);
+}
+
 } // namespace
 } // namespace quarnite
