@@ -7,7 +7,8 @@
 //
 // After the benchmark table the program prints "floor frame ms <value>"
 // (the mean wall-clock time of a frame), which viewer_bench reads when it
-// runs this program beside itself.
+// runs this program beside itself; viewer_bench also times its start to the
+// first presented frame (--first-frame).
 //
 //   bash tools/gpu-env.sh ./build/bench/viewer/floor_quad_bench
 #define GLFW_INCLUDE_VULKAN
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -515,9 +517,33 @@ void BM_FloorFrame(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // "--first-frame --startup-since=<ns>": start, present one frame, print the
+  // milliseconds since the steady clock read <ns> (the parent's start of this
+  // process) as "first frame ms <value>", end.
+  bool firstFrameOnly = false;
+  long long since = -1;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--first-frame")
+      firstFrameOnly = true;
+    else if (arg.rfind("--startup-since=", 0) == 0)
+      since = std::atoll(arg.c_str() + 16);
+    else
+      args.push_back(argv[i]);
+  }
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   try {
     Floor floor;
+    if (firstFrameOnly) {
+      floor.Frame();
+      const long long now =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      std::printf("first frame ms %.3f\n", double(now - since) / 1e6);
+      return 0;
+    }
     floorProgram = &floor;
     benchmark::AddCustomContext("present mode", floor.presentModeName);
     benchmark::RegisterBenchmark("Floor/TexturedQuadFrame_1400x800", BM_FloorFrame)

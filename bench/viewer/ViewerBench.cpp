@@ -9,7 +9,13 @@
 //     floor_quad_bench (goal: at most 1.5x), which runs first, beside this
 //     one, on the same X server and device; the same frame without icons and
 //     without the room plane show where the time goes;
-//   - parts: the engine's own decoder, and a fresh texture per screen.
+//   - parts: the engine's own decoder, and a fresh texture per screen;
+//   - start-up: this program started anew (--startup-room, five times) to
+//     its first presented room screen, split into the engine's start-up, the
+//     viewer's start, the room load and the first frame, against the floor
+//     program's start to its first frame and, where vulkan-tools is
+//     installed, vkcube's (goal: at most 1.5x vkcube). The viewer's own start
+//     room is not in the data set: its failed load and placeholder count in.
 //
 // "Presented" means the frame that shows the screen went through
 // vkQueuePresentKHR and the device is idle: lavapipe renders on its own
@@ -345,6 +351,95 @@ void MeasureFloor() {
     if (line.rfind("Floor/", 0) == 0 || line.rfind("present mode", 0) == 0) std::cout << line << "\n";
 }
 
+// ---- start-up ----
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Set in a start-up run ("--startup-since=<ns>"): the steady clock (shared by
+// every process of the machine) when the parent started this process.
+int64_t startupSince = -1;
+
+// The before-first-frame callback of a start-up run: the viewer's start (whose
+// start room is not in the data set), the chosen room, its first frame
+// presented, the time since the parent started this process, quit.
+void StartupRun() {
+  auto since = [](int64_t from) { return static_cast<double>(SteadyNanoseconds() - from) / 1e6; };
+  const int64_t engineUp = SteadyNanoseconds();
+  rain::OnBeforeFirstFrame();
+  const int64_t viewerUp = SteadyNanoseconds();
+  if (rain::application.Get() && rain::application->instance.Get())
+    rain::application->LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  const int64_t roomLoaded = SteadyNanoseconds();
+  PresentFrames(1);
+  std::printf("first room frame ms %.3f (engine start-up %.0f, viewer start %.0f, room load %.0f, first frame %.0f)\n",
+              since(startupSince), static_cast<double>(engineUp - startupSince) / 1e6,
+              static_cast<double>(viewerUp - engineUp) / 1e6, static_cast<double>(roomLoaded - viewerUp) / 1e6,
+              since(roomLoaded));
+  std::fflush(stdout);
+  Zel::Quit();
+}
+
+// Starts `argv` (with "--startup-since=<now>" appended unless `timedByExit`)
+// `runs` times; the median of the milliseconds its output gives after `key`,
+// or with `timedByExit` of the time until it exits. `detail` receives the rest
+// of the median run's line after the number.
+std::optional<double> MedianStart(std::vector<std::string> argv, const std::string& key, bool timedByExit, int runs,
+                                  std::string* detail = nullptr) {
+  std::vector<std::pair<double, std::string>> times;
+  const size_t fixed = argv.size();
+  for (int run = 0; run < runs; ++run) {
+    argv.resize(fixed);
+    const int64_t since = SteadyNanoseconds();
+    if (!timedByExit) argv.push_back("--startup-since=" + std::to_string(since));
+    std::string output;
+    const int code = zel::platform::RunProgram(argv, {}, &output);
+    if (timedByExit) {
+      if (code == 0) times.push_back({static_cast<double>(SteadyNanoseconds() - since) / 1e6, std::string()});
+      continue;
+    }
+    const size_t at = output.find(key);
+    if (code != 0 || at == std::string::npos) {
+      std::cout << argv[0] << " did not report its first frame (exit code " << code << ").\n";
+      return std::nullopt;
+    }
+    const std::string rest = output.substr(at + key.size(), output.find('\n', at) - at - key.size());
+    const size_t end = rest.find(' ');
+    const auto ms = zel::platform::ParseFloat(rest.substr(0, end));
+    if (ms) times.push_back({*ms, end == std::string::npos ? std::string() : rest.substr(end + 1)});
+  }
+  if (times.empty()) return std::nullopt;
+  std::sort(times.begin(), times.end());
+  if (detail) *detail = times[times.size() / 2].second;
+  return times[times.size() / 2].first;
+}
+
+// Start to the first presented room screen, against the floor program's start
+// to its first frame and, where installed, vkcube's start to the end of its
+// first frame (it exits after one with --c 1).
+void MeasureStartup() {
+  const fs::path self = zel::platform::ExecutablePath();
+  const fs::path floorProgram = self.parent_path() / "floor_quad_bench";
+  std::string split;
+  const std::optional<double> viewer =
+      MedianStart({self.string(), "--startup-room=" + chosen.region + " " + chosen.roomName}, "first room frame ms ",
+                  false, 5, &split);
+  const std::optional<double> floorStart =
+      MedianStart({floorProgram.string(), "--first-frame"}, "first frame ms ", false, 5);
+  std::optional<double> vkcube;
+  if (zel::platform::ProgramExists("vkcube")) vkcube = MedianStart({"vkcube", "--c", "1"}, "", true, 5);
+  std::printf("\nStart to the first presented frame (median of 5 starts):\n");
+  if (viewer) std::printf("%-40s %8.1f ms %s\n", "viewer, first room screen", *viewer, split.c_str());
+  if (floorStart) std::printf("%-40s %8.1f ms\n", "floor program, first frame", *floorStart);
+  if (viewer && floorStart) std::printf("%-40s %8.2f x the floor program's start\n", "viewer", *viewer / *floorStart);
+  if (vkcube && viewer)
+    std::printf("%-40s %8.1f ms; viewer %.2f x vkcube (goal at most 1.5 x: %s)\n", "vkcube --c 1, start to exit",
+                *vkcube, *viewer / *vkcube, *viewer / *vkcube <= 1.5 ? "met" : "missed");
+  else
+    std::printf("vkcube is not installed (Debian package vulkan-tools): not measured.\n");
+}
+
 void RunBenchmarks() {
   rain::OnBeforeFirstFrame();
   if (!rain::application.Get() || !rain::application->instance.Get()) {
@@ -408,12 +503,32 @@ void WriteConfig(const fs::path& data) {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
+  std::string startupRoom;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--screenshots=", 0) == 0)
       screenshotFolder = fs::absolute(arg.substr(14));
+    else if (arg.rfind("--startup-room=", 0) == 0)
+      startupRoom = arg.substr(15);
+    else if (arg.rfind("--startup-since=", 0) == 0)
+      startupSince = zel::platform::ParseInteger(arg.substr(16)).value_or(-1);
     else
       args.push_back(argv[i]);
+  }
+  // Message boxes (the start room is not in the data set) go to the log.
+  zel::platform::ScriptedDialogBackend dialogs;
+  zel::platform::SetDialogBackend(&dialogs);
+  SetCallback_FrameUpdate(FrameUpdate);
+  SetCallback_Shutdown(rain::OnShutdown);
+  ZelEngineStartInfo info;
+  info.applicationName = rain::applicationTitle;
+  if (startupSince >= 0) {
+    const size_t space = startupRoom.find(' ');
+    if (space == std::string::npos) return 2;
+    chosen.region = startupRoom.substr(0, space);
+    chosen.roomName = startupRoom.substr(space + 1);
+    SetCallback_BeforeFirstFrame(StartupRun);
+    return zel::EngineMain::Start(info);
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
@@ -434,15 +549,9 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
   WriteConfig(data);
   MeasureFloor();
+  MeasureStartup();
 
-  // Message boxes (the start room is not in the data set) go to the log.
-  zel::platform::ScriptedDialogBackend dialogs;
-  zel::platform::SetDialogBackend(&dialogs);
   SetCallback_BeforeFirstFrame(RunBenchmarks);
-  SetCallback_FrameUpdate(FrameUpdate);
-  SetCallback_Shutdown(rain::OnShutdown);
-  ZelEngineStartInfo info;
-  info.applicationName = rain::applicationTitle;
   const int result = zel::EngineMain::Start(info);
   benchmark::Shutdown();
   return result;
