@@ -66,7 +66,9 @@ public:
   // The frame's slider drags and typing: a moved slider of the shown screen
   // sets the fade factor; a box whose number changed applies all four values.
   void Update();
-  // The numbers the four boxes show.
+  // The numbers the four boxes show. A box being typed into keeps its text
+  // (so that a number can be typed through prefixes that name no palette)
+  // and shows the applied number again once it loses the focus.
   void ShowValues(int palette, int fadePalette, int effectA, int effectB);
   void DeleteBoxes();
 
@@ -76,6 +78,9 @@ public:
   TextInput* fadePaletteBox = nullptr;
   TextInput* effectABox = nullptr;
   TextInput* effectBBox = nullptr;
+  // The numbers last applied, as the boxes show them once unfocused; set by the first ShowValues.
+  int shownValues[4] = {};
+  bool valuesShown = false;
 };
 
 struct WatchedFiles {

@@ -177,13 +177,20 @@ void FadePanel::Update() {
     if (ok && values[i] != before) changed = true;
   }
   if (changed) owner->SetPalettes(values[0], values[1], GetFadeValue(owner->screenIndex), values[2], values[3]);
+  // A box left with a typed number that was not applied as typed shows the applied one.
+  for (size_t i = 0; i < 4 && valuesShown; ++i)
+    if (!boxes[i]->focused && boxes[i]->text != std::to_string(shownValues[i]))
+      boxes[i]->SetText(std::to_string(shownValues[i]));
 }
 
 void FadePanel::ShowValues(int palette, int fadePalette, int effectA, int effectB) {
   TextInput* boxes[] = {paletteBox, fadePaletteBox, effectABox, effectBBox};
   const int values[] = {palette, fadePalette, effectA, effectB};
-  for (size_t i = 0; i < 4; ++i)
-    if (boxes[i]) boxes[i]->SetText(std::to_string(values[i]));
+  valuesShown = true;
+  for (size_t i = 0; i < 4; ++i) {
+    shownValues[i] = values[i];
+    if (boxes[i] && !boxes[i]->focused) boxes[i]->SetText(std::to_string(values[i]));
+  }
 }
 
 void FadePanel::DeleteBoxes() {

@@ -79,6 +79,23 @@ TEST_F(ViewerWidgets, TypedValuesChangeThePaletteAndTheEffectStepperGoesOnFromTh
   EXPECT_TRUE(app.Has("app: boxes [0] [2] [19] [20]\n")) << app.output;
 }
 
+TEST_F(ViewerWidgets, ANumberIsTypedThroughPrefixesThatNameNoPalette) {
+  // Palette 31: its prefix 3 names no palette, so palette 0 shows while typing.
+  const Rgb sky31{250, 250, 0};
+  WritePalette(game / "RainWorld_Data/StreamingAssets/palettes/palette31.png", sky31, {5, 5, 5});
+  const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3"},
+                                   Click("box:0"),
+                                   {"press 259", "type 3", "wait 2", "state", "type 1", "wait 2", "state",
+                                    marginProbe, "press 259", "type 5", "wait 2", "key 257 down", "wait 1",
+                                    "key 257 up", "wait 2", "state", "quit"}}));
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: boxes [3] [2] [3] [20]\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [31] [2] [3] [20]\n")) << app.output;
+  EXPECT_TRUE(Near(app, "margin", Mix(sky31, sky2, 0.5f)));
+  // 35 names no palette: once Enter ends the typing, the box shows the palette applied, 0.
+  EXPECT_TRUE(app.Has("app: boxes [0] [2] [3] [20]\n")) << app.output;
+}
+
 TEST_F(ViewerWidgets, DraggingAFadeSliderChangesTheFadeAndHoldsTheSteppers) {
   const AppRun app = RunWide({"wait 2", "command room tt_a01", "wait 3",
                               // Press on the knob (the middle, at 0.5) and drag past the left end.
