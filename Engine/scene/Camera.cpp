@@ -198,6 +198,16 @@ void Camera::SetParent(sptr<Object3D*> parentObject) {
   viewStale = true;
 }
 
+void Camera::SetParent(const sptr<Transform*>& parentTransform) {
+  transform->SetParent(parentTransform.Get());
+  viewStale = true;
+}
+
+void Camera::SetLocalPositionZ(float z) {
+  transform->SetLocalPositionZ(z);
+  viewStale = true;
+}
+
 void Camera::SetLocalPosition(float x, float y, float z) {
   transform->SetLocalPosition(x, y, z);
   viewStale = true;

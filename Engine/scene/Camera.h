@@ -100,12 +100,16 @@ public:
 
   // Placement through transform; the next UpdateView rebuilds the view.
   void SetParent(sptr<Object3D*> parentObject);
+  // A free transform as parent (a camera rig's pivot); the caller keeps it alive while attached.
+  void SetParent(const sptr<Transform*>& parentTransform);
   void SetLocalPosition(float x, float y, float z);
+  void SetLocalPositionZ(float z);
   void SetRotation(const Quaternion& q);
   Vector3 GetPosition() const { return transform->GetPosition(); }
 
   // sRGB colour, stored linear in both GPU records.
   void SetUniformColor(float r, float g, float b, float a);
+  void SetUniformColor(const Vector4& srgb) { SetUniformColor(srgb.x, srgb.y, srgb.z, srgb.w); }
   void SetRenderLayers(uint64_t mask);
   uint64_t GetRenderLayers() const { return renderLayers; }
   sptr<Canvas*> GetCanvas() const { return canvas; }

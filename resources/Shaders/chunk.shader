@@ -76,7 +76,7 @@ void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     if (((p.x + p.y) & 1) == 0 || (pc.cameraAngle > 45.0 && (p.y & 1) == 0)) discard;
   }
-  vec3 albedo = texture(mainTex, uv).rgb;
+  vec3 albedo = texture(mainTex, vec2(uv.x, 1.0 - uv.y)).rgb;
   // Wall tops a little brighter than floors; unseen tiles keep a faint blue.
   vec3 tint = raised ? vec3(1.08, 1.05, 1.0) : vec3(1.0);
   float seen = clamp(light, 0.0, 1.0);

@@ -1,6 +1,7 @@
 // The tile sample's player sprite: pipeline "player" (default vertex layout,
 // alpha blended). Sets "mainTex"; texels under half opacity are dropped so
-// the sprite's outline writes depth cleanly.
+// the sprite's outline writes depth cleanly. Images lie top row first and
+// meshes put v = 1 at the top, so the texel of (u, v) is at (u, 1 - v).
 #stage vert
 #version 450
 #include "ZelEngine.glsl"
@@ -21,7 +22,7 @@ layout(location = 0) in vec2 uv;
 layout(location = 0) out vec4 outColor;
 
 void main() {
-  vec4 c = texture(mainTex, uv);
+  vec4 c = texture(mainTex, vec2(uv.x, 1.0 - uv.y));
   if (c.a < 0.5) discard;
   outColor = c;
 }

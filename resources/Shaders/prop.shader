@@ -46,6 +46,6 @@ void main() {
                    mix(Corner(c.x, c.y + 1), Corner(c.x + 1, c.y + 1), f.x), f.y);
   vec3 n = normalize(worldNormal);
   float key = 0.65 + 0.35 * max(dot(n, normalize(vec3(0.4, 1.0, 0.3))), 0.0);
-  vec3 albedo = texture(mainTex, uv).rgb * key;
+  vec3 albedo = texture(mainTex, vec2(uv.x, 1.0 - uv.y)).rgb * key;
   outColor = vec4(mix(albedo * vec3(0.05, 0.07, 0.12), albedo, clamp(seen, 0.0, 1.0)), 1.0);
 }

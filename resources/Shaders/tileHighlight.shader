@@ -33,6 +33,6 @@ layout(location = 0) out vec4 outColor;
 void main() {
   vec2 size = vec2(max(pc.texResX, 1), max(pc.texResY, 1));
   vec2 frame = vec2(pc.frameWidth, pc.frameHeight);
-  vec2 texel = vec2(float(pc.frameX) * frame.x, 0.0) + clamp(uv, 0.0, 0.999) * frame;
+  vec2 texel = vec2(float(pc.frameX) * frame.x, 0.0) + clamp(vec2(uv.x, 1.0 - uv.y), 0.0, 0.999) * frame;
   outColor = texture(mainTex, texel / size) * pc.color;
 }

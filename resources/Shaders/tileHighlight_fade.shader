@@ -27,7 +27,7 @@ layout(location = 0) in vec2 uv;
 layout(location = 0) out vec4 outColor;
 
 void main() {
-  vec4 c = texture(mainTex, uv) * pc.color;
+  vec4 c = texture(mainTex, vec2(uv.x, 1.0 - uv.y)) * pc.color;
   c.a *= mix(0.6, 1.0, clamp(pc.cameraAngle, 0.0, 1.0));
   outColor = c;
 }

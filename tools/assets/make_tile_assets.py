@@ -9,7 +9,7 @@ Images (PNG, RGBA):
   tile_select.png     480 x 16 the selection marker: 30 frames of a turning dash
   tile_select_fade.png 16 x 16 the glow above a selected floor tile (alpha falls upwards)
   props/props.png      64 x 64 the props' wood: table top (left half), chair (right half)
-  zel.png              48 x 16 the logo sprite drawn in the top-left corner
+  zel.png             256 x 256 the logo sprite: a 48 x 16 mark in its top-left corner
 
 Models (ASCII FBX 7.5, meshes in file order, units of one tile, y up):
   tileHighlight.fbx  mesh 0 "fade": four walls around a tile, 0.5 high (v = 0 at the
@@ -158,7 +158,9 @@ LOGO = [
 
 
 def logo(x, y):
-    if LOGO[y][x] == "#":
+    # The sprite stretches the image over its quad: the mark keeps to the top-left
+    # corner of a clear square, so it stays small in the picture's corner.
+    if 4 <= x < 52 and 4 <= y < 20 and LOGO[y - 4][x - 4] == "#":
         return (236, 196, 92, 255)
     return (0, 0, 0, 0)
 
@@ -330,7 +332,7 @@ def main():
     write_png(os.path.join(r, "tile_select.png"), 480, 16, select)
     write_png(os.path.join(r, "tile_select_fade.png"), 16, 16, select_fade)
     write_png(os.path.join(r, "props", "props.png"), 64, 64, props)
-    write_png(os.path.join(r, "zel.png"), 48, 16, logo)
+    write_png(os.path.join(r, "zel.png"), 256, 256, logo)
     write_fbx(os.path.join(r, "tileHighlight.fbx"), tile_highlight())
     write_fbx(os.path.join(r, "axle.fbx"), axle())
     write_fbx(os.path.join(r, "props", "table.fbx"), table_and_chair())
