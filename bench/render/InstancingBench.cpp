@@ -1,15 +1,15 @@
 // The frame cost of 5000 boxes: one InstanceRenderer drawing them all in one
 // instanced draw, against the same 5000 boxes as separate Renderer3D
-// components (one 3D object each, sharing one material). Both fill a 640 x 480
-// window in a 100 x 50 grid seen by an orthographic camera, so the pixels
-// written are the same; the difference is the per-draw work on the CPU and in
-// the driver.
+// components (one 3D object each, sharing one material). Both cover a
+// 640 x 480 window with a 100 x 50 grid seen by an orthographic camera, each
+// box three quarters of its cell, so the pixels written are the same; the
+// difference is the per-draw work on the CPU and in the driver.
 //
 // A frame is one whole pass of the engine's frame loop (scene update, render
 // preparation, recording, submit, present) followed by a wait for the device:
 // lavapipe renders on its own threads. Times are wall-clock, vsync off.
 //
-//   bash tools/gpu-env.sh ./build/bench/render/instancing_bench
+//   bash tools/gpu-env.sh ./build/bench/render/instancing_bench [--screenshots=<folder>]
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Time.h"
@@ -26,12 +26,14 @@
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
+#include "tests/support/EngineHarness.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,12 +59,12 @@ void PresentFrames(int count) {
   vkDeviceWaitIdle(vkContext.device);
 }
 
-// Where box (column, row) sits in the camera's 4 x 3 view, and its scale.
+// Where box (column, row) sits in the camera's 4 x 3 view (cells of 0.04 x 0.06), and its scale.
 Vector3 Cell(int column, int row) {
   return Vector3(-2 + (static_cast<float>(column) + 0.5f) * 0.04f, -1.5f + (static_cast<float>(row) + 0.5f) * 0.06f,
                  -5);
 }
-const Vector3 boxScale(0.04f, 0.06f, 0.04f);
+const Vector3 boxScale(0.03f, 0.045f, 0.03f); // gaps between the boxes show the grid in a screenshot
 
 struct Scene {
   sptr<Camera*> camera;
@@ -88,8 +90,15 @@ struct Scene {
   Scene& operator=(const Scene&) = delete;
 };
 
-void RunFrames(benchmark::State& state) {
+// Set by --screenshots=<folder>: each case's window is saved there once.
+std::filesystem::path screenshotFolder;
+
+void RunFrames(benchmark::State& state, const char* name) {
   PresentFrames(3);
+  if (!screenshotFolder.empty()) {
+    std::filesystem::create_directories(screenshotFolder);
+    test::harness::SaveScreenshot(vkContext.mainWindow, (screenshotFolder / (std::string(name) + ".png")).string());
+  }
   uint64_t draws = 0;
   for (auto _ : state) {
     PresentFrames(1);
@@ -110,7 +119,7 @@ void BM_InstanceRenderer(benchmark::State& state) {
       instance.SetScale(boxScale);
       scene.instanced->AddInstance(instance);
     }
-  RunFrames(state);
+  RunFrames(state, "instanced");
 }
 
 void BM_SeparateRenderers(benchmark::State& state) {
@@ -127,7 +136,7 @@ void BM_SeparateRenderers(benchmark::State& state) {
       renderer->SetMaterial(scene.material);
       scene.objects.push_back(object);
     }
-  RunFrames(state);
+  RunFrames(state, "separate");
 }
 
 void RunBenchmarks() {
@@ -149,7 +158,16 @@ void RunBenchmarks() {
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--screenshots=", 0) == 0)
+      screenshotFolder = std::filesystem::absolute(arg.substr(14));
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   std::ofstream(zel::platform::ExecutablePath().parent_path() / "config.ini")
       << "windowRes_X=640\nwindowRes_Y=480\nsplashScreen=0\nvulkanValidationLayers=0\n";
   SetCallback_BeforeFirstFrame(RunBenchmarks);
