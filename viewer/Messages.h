@@ -28,6 +28,11 @@ inline constexpr const char* fadeOutOfBoundsPrefix = "Tried to load fade palette
 inline constexpr const char* fadeOutOfBoundsMiddle = " of ";
 inline constexpr const char* fadeOutOfBoundsSuffix = " )";
 
+// Hot reload (HotReload.cpp).
+inline constexpr const char* reloadFailedPrefix = "Could not reload room ";
+inline constexpr const char* reloadFailedSuffix =
+    ": its file does not read as a room (still being written?); the room shown stays until the file changes again.";
+
 // Room file dialog.
 inline constexpr const char* openRoomTitle = "Open Room";
 inline constexpr const char* roomImagesFilter = "Room Images";

@@ -1,11 +1,11 @@
 // The application object's life: the globals, the engine callbacks, the start
-// of the viewer (rain::Rain::Init), its per-frame view upkeep and shutdown.
+// of the viewer (rain::Rain::Init) and its shutdown. The frame step is
+// FrameUpdate.cpp.
 #include "viewer/Rain.h"
 
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Config.h"
-#include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
@@ -27,6 +27,7 @@
 #include "rwfiles/Mods.h"
 #include "rwfiles/Room.h"
 #include "viewer/Messages.h"
+#include "viewer/ViewControl.h"
 #include "viewer/detail/TextureSettings.h"
 
 #include <system_error>
@@ -46,9 +47,6 @@ constexpr const char* worldSubfolder = "RainWorld_Data/StreamingAssets/world/";
 // Where the data-folder instance would write; nothing in the viewer writes.
 constexpr const char* instanceOutputFolder = "/tmp/Quenwick/output/";
 
-// One world unit per tile of 20 pixels: a 1366 x 768 view is 68.3 x 38.4 tiles.
-constexpr float viewTilesX = 68.3f;
-constexpr float viewTilesY = 38.4f;
 constexpr float viewDepth = 1000;
 constexpr uint64_t uiLayer = 4;
 
@@ -207,36 +205,6 @@ void Rain::Init() {
   std::string region, roomName;
   PickRandomStartRoom(region, roomName);
   LoadRoom(region, roomName, 0, fs::path());
-}
-
-void Rain::UpdateViewport() {
-  zel::Window* window = Zel::GetWindow(0);
-  if (!window || !roomCamera.Get()) return;
-  zel::Vector2 target = window->size;
-  if (filterToggle && window->size.y > 0) target = zel::Vector2(window->size.x / window->size.y * 750, 750);
-  if (zel::BlitChain* chain = zel::FindBlitChain(roomCamera.Get()); chain && chain->Count() > 0)
-    chain->Get(0).enabled = filterToggle;
-  if (target.x <= 0 || target.y <= 0) return;
-  const zel::Vector2 resolution = roomCamera->GetResolution();
-  if (resolution.x != target.x || resolution.y != target.y) roomCamera->SetResolution(target.x, target.y);
-}
-
-void Rain::Update() {
-  UpdateViewport();
-  fadePanel.Update();
-  // The height always shows 38.4 tiles; the width follows the aspect ratio.
-  const zel::Vector2 resolution = roomCamera->GetResolution();
-  if (resolution.y > 0) {
-    const float width = resolution.x / resolution.y * viewTilesX * 0.5625f;
-    roomCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
-    uiCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
-  }
-  // The pan cursor shows while the right or the middle button pans.
-  panning = zel::Input::MouseButtonHeld(1) || zel::Input::MouseButtonHeld(2);
-  if (panCursor.Get()) panCursor->renderLayers = panning ? uiLayer : 0;
-  // The pointer's light on the room stays out of the image unless the neuron toggle follows the pointer.
-  if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get() && !neuronToggle)
-    material->SetPushConstant("mousePos", zel::Vector2(0, -999999));
 }
 
 void Rain::Shutdown() {

@@ -93,6 +93,19 @@ struct WatchedFiles {
   std::filesystem::file_time_type roomTextTime;
 };
 
+// What a hot reload carries over: palette and fade palette positions in the
+// palette list, both effect colours and every screen's fade value.
+struct ViewState {
+  int paletteIndex = 0;
+  int fadePaletteIndex = 0;
+  int effectA = 0;
+  int effectB = 0;
+  std::vector<float> fadeValues;
+
+  static ViewState Capture(const Rain& viewer);
+  void Restore(Rain& viewer) const;
+};
+
 class Rain {
 public:
   struct RoomRequest {
@@ -140,8 +153,21 @@ public:
   // 1 across its 70 x 40 tiles): of screen 0 or of the shown screen.
   zel::Vector2 TileToScreenUV(float x, float y, bool useFirstScreen) const;
 
-  // Frame work.
+  // Frame work (FrameUpdate.cpp).
   void UpdateViewport();
+  void UpdatePointer();
+  // The pointer in tile units: x to the right, y downward.
+  zel::Vector2 GetPointerTile() const;
+  void PulseFeatureIcons();
+  // The pointer stirs the water, in fixed steps of waterStep.
+  void UpdateWaterInteraction();
+  // A highlight wave along the shortcut path through record `start`, `step` seconds from record to record.
+  void SendPathPulse(int start, float step);
+
+  // Hot reload (HotReload.cpp): the room's geometry file and the shown
+  // screen's image, checked once per frame while a room is shown.
+  void CheckHotReload();
+  bool ScreenImageChanged(int screen);
 
   // Widgets: the UI layout, its buttons and text renderers, and the number
   // boxes (on the bound viewer canvas).

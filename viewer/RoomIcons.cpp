@@ -3,6 +3,7 @@
 
 #include "Engine/render/Renderer3D.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rain {
@@ -100,6 +101,13 @@ bool RoomIcon::TickTimers(float dt) {
     }
   }
   return ranOut;
+}
+
+void RoomIcon::Tick(float dt, const zel::Vector4& pathColour) {
+  if (TickTimers(dt)) Flash(pathColour);
+  if (highlight <= 0) return;
+  highlight = std::max(highlight - 2 * dt, 0.0f);
+  UpdateColour(pathColour);
 }
 
 std::vector<ScreenLinks> BuildScreenLinks(const std::vector<zel::Vector2Int>& cameras) {

@@ -62,6 +62,8 @@ struct RoomIcon {
   void StartTimer(float seconds);
   // Counts every running timer down by dt; true when one ran out.
   bool TickTimers(float dt);
+  // One frame: a timer that ran out flashes the record; a highlight fades out over half a second.
+  void Tick(float dt, const zel::Vector4& pathColour);
 
   uint8_t kind = iconPath;
   bool visited = false;

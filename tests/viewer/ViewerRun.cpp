@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace rain::test {
 
@@ -17,9 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// `fill`, with `sky` at (skyX, 0) and `open` at (0, 0) when given.
-void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX = -1, Rgb sky = {},
-                std::optional<Rgb> open = std::nullopt) {
+std::string Geometry(const std::string& name, int width, int height, const std::string& cameras) {
+  std::string tiles;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) tiles += (x == 0 || y == height - 1) ? "1|" : "0|";
+  return name + "\n" + std::to_string(width) + "*" + std::to_string(height) + "|-1|0\n1*2|0|0\n" + cameras +
+         "\nBorder: Solid\n\n\n\n\n0|0\nAAAA\n" + tiles + "\n";
+}
+
+} // namespace
+
+void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX, Rgb sky, std::optional<Rgb> open) {
   fs::create_directories(file.parent_path());
   auto* bytes = new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 4];
   for (int y = 0; y < height; ++y)
@@ -35,16 +44,6 @@ void WriteImage(const fs::path& file, int width, int height, Rgb fill, int skyX 
   zel::PixelBuffer buffer(width, height, true, bytes);
   ASSERT_TRUE(zel::SavePng(&buffer, file.string(), true)) << file;
 }
-
-std::string Geometry(const std::string& name, int width, int height, const std::string& cameras) {
-  std::string tiles;
-  for (int x = 0; x < width; ++x)
-    for (int y = 0; y < height; ++y) tiles += (x == 0 || y == height - 1) ? "1|" : "0|";
-  return name + "\n" + std::to_string(width) + "*" + std::to_string(height) + "|-1|0\n1*2|0|0\n" + cameras +
-         "\nBorder: Solid\n\n\n\n\n0|0\nAAAA\n" + tiles + "\n";
-}
-
-} // namespace
 
 void WriteText(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
@@ -94,6 +93,15 @@ AppRun RunViewer(const fs::path& folder, const std::vector<std::string>& script,
   if (sized.find("windowRes_X=") == std::string::npos) sized += "windowRes_X=640\nwindowRes_Y=240\n";
   return zel::test::harness::RunEngineApp(ZEL_VIEWER_DRIVER, ZEL_TEST_PACK, folder.string(),
                                           (folder / "script.txt").string(), sized);
+}
+
+std::vector<std::string> ViewerRun::Reports(const AppRun& app, const std::string& what) {
+  std::vector<std::string> found;
+  const std::string prefix = "app: " + what + " ";
+  std::istringstream lines(app.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+  return found;
 }
 
 ::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ inline constexpr Rgb body2{130, 40, 20};
 //  - palettes 0, 1, 2, noise.png and effectcolors.png.
 // withPalette0 false leaves palette 0 out.
 void WriteGameFolder(const std::filesystem::path& root, bool withPalette0 = true);
+// An RGBA image filled with `fill`, with `sky` at (skyX, 0) and `open` at (0, 0) when given.
+void WriteImage(const std::filesystem::path& file, int width, int height, Rgb fill, int skyX = -1, Rgb sky = {},
+                std::optional<Rgb> open = std::nullopt);
 // A 32 x 16 palette image: `body` everywhere but the sky pixel.
 void WritePalette(const std::filesystem::path& file, Rgb sky, Rgb body);
 // The same with `open` at column 0 of the top row, the colour the room
@@ -91,6 +95,9 @@ protected:
     EXPECT_FALSE(app.Has("app: gave up")) << app.output;
     for (const std::string& line : app.UnexpectedErrors(allowed)) ADD_FAILURE() << "unexpected: " << line;
   }
+  // The rest of every line that starts with "app: <what> ", in order.
+  static std::vector<std::string> Reports(const AppRun& app, const std::string& what);
+
   zel::test::TempFolder folder;
   std::filesystem::path game;
   std::filesystem::path run;

@@ -12,8 +12,10 @@ namespace rain::test {
 namespace {
 
 // A wide window: the 70-tile screen leaves margins left and right, and the
-// right margin and the plane's right half are clear of the side panel.
-const std::string wideWindow = "windowRes_X=1280\nwindowRes_Y=480\n";
+// right margin and the plane's right half are clear of the side panel. The
+// viewer's UI scale 2.5 makes the engine's 2.5 x 480 / 1200 = 1, the scale
+// the widgets' probe points were chosen at.
+const std::string wideWindow = "windowRes_X=1280\nwindowRes_Y=480\nquenwickUiScale=2.5\n";
 constexpr const char* marginProbe = "probe margin 0.97 0.5";
 constexpr const char* planeProbe = "probe plane 0.75 0.5";
 

@@ -8,6 +8,7 @@
 //   wait <frames>          let frames run
 //   command <line>         run a console line
 //   key <glfw key> down|up / button <0..2> down|up / pointer <x> <y>   inject input
+//   scroll <steps>         inject a scroll event on the main window
 //   touch <path>           set a file's write time to now
 //   write <path> <text>    replace a file's content ("\n" in the text is a line feed)
 //   copy <from> <to>       copy a file over another
@@ -17,7 +18,8 @@
 //   screen <index>         show a screen of the loaded room
 //   index <position>       set the palette list position (as the palette stepper does)
 //   state                  report the viewer's state (title, room, screen, palettes,
-//                          toggles, number boxes, fade sliders)
+//                          toggles, number boxes, fade sliders, fade values, water
+//                          level, UI scale, room camera position)
 //   pointer-on <target> [x y]  move the pointer onto a widget: "element:<layout name>",
 //                          "box:<0..3>" (palette, fade palette, effect A, effect B) or
 //                          "slider:<screen>"; x and y in the widget's own units (0 0 its
@@ -25,6 +27,8 @@
 //   probe-on <name> <target> [x y]  probe the window's pixel at that point of a widget
 //   type <text>            type the characters (digits, letters, '-') as key presses
 //   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
+//   fade <screen> <value>  set a screen's fade slider
+//   overlay                report the debug overlay's tracked values, one line each
 //   rooms <file>           load every room listed in the file (region, room, folder per line)
 //   quit
 // Every chooser call and message box is reported as "app: chooser <title>"
@@ -35,6 +39,7 @@
 #include "Engine/core/Input.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
+#include "Engine/debug/Debug.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/render/Material.h"
@@ -137,6 +142,15 @@ void ReportState() {
   for (const rain::FadeSlot& slot : panel.slots)
     sliders += " " + zel::platform::FormatFixed(slot.slider ? slot.slider->GetValue() : -1.0f, 3);
   Say("sliders" + sliders + (viewer.draggedSlider ? " dragging" : ""));
+  std::string fades;
+  for (const rain::FadeSlot& slot : viewer.fadePanel.slots) fades += " " + zel::platform::FormatShortest(slot.value);
+  Say("fade values" + fades);
+  if (viewer.room.Get()) Say("water level " + std::to_string(viewer.room->geometry.waterLevel));
+  Say("ui scale " + zel::platform::FormatShortest(viewer.uiScale) + " engine " +
+      zel::platform::FormatShortest(zel::uiReferenceHeight / zel::uiBaseReferenceHeight));
+  if (viewer.roomCamera.Get())
+    Say("camera " + zel::platform::FormatShortest(viewer.roomCamera->GetPosition().x) + " " +
+        zel::platform::FormatShortest(viewer.roomCamera->GetPosition().y));
   const zel::Vector4 clear = viewer.roomCamera.Get() ? viewer.roomCamera->clearColor : zel::Vector4();
   Say("clear " + std::to_string(static_cast<int>(clear.x * 255 + 0.5f)) + " " +
       std::to_string(static_cast<int>(clear.y * 255 + 0.5f)) + " " +
@@ -196,6 +210,21 @@ void Type(const std::string& text) {
   for (char c : text) zel::Input::Inject::KeyEvent(0, std::toupper(static_cast<unsigned char>(c)), GLFW_PRESS);
 }
 
+// Moves a screen's fade slider; the panel's next update takes the value.
+void SetFade(int screen, float value) {
+  rain::Rain& viewer = *rain::application;
+  if (screen < 0 || static_cast<size_t>(screen) >= viewer.fadePanel.slots.size()) return;
+  rain::FadeSlot& slot = viewer.fadePanel.slots[static_cast<size_t>(screen)];
+  if (slot.slider) slot.slider->SetValue(value);
+  else Say("no slider " + std::to_string(screen));
+}
+
+void ReportOverlay() {
+  std::istringstream lines(zel::Debug::OverlayText());
+  for (std::string line; std::getline(lines, line);) Say("overlay " + line);
+  Say("overlay end");
+}
+
 // Loads each listed room ("<region> <room> [folder]") and reports the failures.
 void LoadRooms(const fs::path& list) {
   std::ifstream in(list);
@@ -231,6 +260,7 @@ bool Step() {
     else if (op == "key") zel::Input::Inject::KeyState(Integer(w.at(1)), w.at(2) == "down");
     else if (op == "button") zel::Input::Inject::MouseButtonState(Integer(w.at(1)), w.at(2) == "down");
     else if (op == "pointer") zel::Input::Inject::CursorPosition(Number(w.at(1)), Number(w.at(2)));
+    else if (op == "scroll") zel::Input::Inject::ScrollEvent(0, Number(w.at(1)));
     else if (op == "touch") fs::last_write_time(w.at(1), fs::file_time_type::clock::now());
     else if (op == "write") {
       std::string text = Rest(line, 2);
@@ -245,7 +275,9 @@ bool Step() {
                                      Integer(w.at(5)));
     else if (op == "screen") rain::application->ShowScreen(Integer(w.at(1)));
     else if (op == "index") rain::application->paletteIndex = Integer(w.at(1));
+    else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
+    else if (op == "overlay") ReportOverlay();
     else if (op == "rooms") LoadRooms(w.at(1));
     else if (op == "pointer-on")
       PointerOn(w.at(1), w.size() > 2 ? Number(w[2]) : 0.0f, w.size() > 3 ? Number(w[3]) : 0.0f);

@@ -1,0 +1,179 @@
+// The viewer's frame step end to end (driver under Xvfb with lavapipe, the
+// synthetic game folder of ViewerRun.h): panning and the screen switch at the
+// window edges, the statistics on the overlay, the UI scale, and hot reloads
+// of the room's files written while the viewer shows it.
+#include "tests/viewer/ViewerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace rain::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Window pixels of a 640 x 240 window for pointer positions -0.95, 0, 0.85
+// and 0.95 across, and the middle row.
+constexpr int leftEdge = 16, centreX = 320, peekRight = 592, rightEdge = 624, middleY = 120;
+
+std::string Pointer(int x, int y) { return "pointer " + std::to_string(x) + " " + std::to_string(y); }
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ViewerFrame : public ViewerRun {
+protected:
+  void SetUp() override {
+    ViewerRun::SetUp();
+    rooms = game / "RainWorld_Data/StreamingAssets/world/tt-rooms";
+  }
+  fs::path rooms;
+};
+
+TEST_F(ViewerFrame, PanningAtTheEdgesSwitchesScreensOncePerVisit) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", "probe first 0.04 0.5",
+                          // Right button held at the right edge: screen 1, once.
+                          Pointer(rightEdge, middleY), "button 1 down", "wait 3", "state", "probe second 0.04 0.5",
+                          // Straight to the left edge: the latch holds until the pointer is back inside.
+                          Pointer(leftEdge, middleY), "wait 3", "state", Pointer(centreX, middleY), "wait 2",
+                          Pointer(leftEdge, middleY), "wait 3", "state",
+                          // Not panning: the edge does nothing.
+                          "button 1 up", Pointer(rightEdge, middleY), "wait 3", "state", "quit"});
+  ExpectClean(app);
+  EXPECT_EQ(Reports(app, "screen"), (std::vector<std::string>{"1", "1", "0", "0"})) << app.output;
+  // Screen 0 is faded half-way into the fade palette, screen 1 fully.
+  EXPECT_TRUE(Near(app, "first", Mix(sky1, sky2, 0.5f)));
+  EXPECT_TRUE(Near(app, "second", sky2));
+}
+
+TEST_F(ViewerFrame, PeekingShowsTheNeighbourWhileAButtonIsHeld) {
+  // Screen 0's home is tile (34.5, -19.5); its neighbour is to the right only.
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", Pointer(peekRight, middleY), "button 2 down",
+                          "wait 2", "state", "button 2 up", "wait 2", "state", Pointer(leftEdge + 16, middleY),
+                          "button 1 down", "wait 2", "state", "quit"});
+  ExpectClean(app);
+  EXPECT_EQ(Reports(app, "camera"), (std::vector<std::string>{"35.3 -19.5", "34.5 -19.5", "34.5 -19.5"}))
+      << app.output;
+  EXPECT_EQ(Reports(app, "screen"), (std::vector<std::string>{"0", "0", "0"})) << app.output;
+}
+
+TEST_F(ViewerFrame, F12ShowsTheStatisticsAndTakesThemAway) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "overlay", "key 301 down", "wait 1",
+                          "key 301 up", "wait 3", "overlay", "key 301 down", "wait 1", "key 301 up", "wait 2",
+                          "overlay", "quit"});
+  ExpectClean(app);
+  const std::vector<std::string> lines = Reports(app, "overlay");
+  std::vector<std::vector<std::string>> shown(1);
+  for (const std::string& line : lines) {
+    if (line == "end") shown.emplace_back();
+    else shown.back().push_back(line);
+  }
+  ASSERT_GE(shown.size(), 3u) << app.output;
+  auto has = [](const std::vector<std::string>& overlay, const std::string& name) {
+    for (const std::string& line : overlay)
+      if (line.find(" : " + name + "] ") != std::string::npos) return true;
+    return false;
+  };
+  const std::vector<std::string> names = {"draw calls", "vertices", "Render Time (ms)", "FPS", "vram (Allocated)",
+                                          "vram (in use)", "quad", "world Pos", "tile flags"};
+  for (const std::string& name : names) {
+    EXPECT_FALSE(has(shown[0], name)) << name << "\n" << app.output;
+    EXPECT_TRUE(has(shown[1], name)) << name << "\n" << app.output;
+    EXPECT_FALSE(has(shown[2], name)) << name << "\n" << app.output;
+  }
+  // The memory counters read in the overlay's units.
+  bool vramInUnits = false;
+  for (const std::string& line : shown[1])
+    if (line.find("vram (in use)") != std::string::npos &&
+        (line.find("mb") != std::string::npos || line.find("kb") != std::string::npos))
+      vramInUnits = true;
+  EXPECT_TRUE(vramInUnits) << app.output;
+}
+
+TEST_F(ViewerFrame, ControlAndScrollChangeTheUiScaleWhichShutdownStores) {
+  const AppRun app = Run({"wait 2", "scroll 1", "wait 2", "state", "key 341 down", "wait 1", "scroll 1", "wait 2",
+                          "state", "key 341 up", "quit"});
+  ExpectClean(app);
+  EXPECT_EQ(Reports(app, "ui scale"), (std::vector<std::string>{"1 engine 0.2", "1.05 engine 0.21"})) << app.output;
+  EXPECT_NE(ReadAll(run / "config.ini").find("quenwickUiScale = 1.050000"), std::string::npos)
+      << ReadAll(run / "config.ini");
+}
+
+// A rewritten geometry file reloads the room (its water level changes here)
+// on the screen shown, with the palettes, effect colours and fade values the
+// user had chosen.
+TEST_F(ViewerFrame, ARewrittenRoomFileReloadsAndKeepsPaletteFadeAndScreen) {
+  const fs::path geometry = rooms / "tt_a01.txt";
+  std::string next = ReadAll(geometry);
+  next.replace(next.find("|-1|0"), 5, "|12|0");
+  WriteText(run / "next.txt", next);
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "index 2", "palettes 2 1 0 7 9", "fade 0 0.25",
+                          "fade 1 0.75", "screen 1", "wait 2", "state", "copy " + (run / "next.txt").string() + " " +
+                          geometry.string(), "touch " + geometry.string(), "wait 3", "state", "probe reloaded 0.04 0.5",
+                          "quit"});
+  ExpectClean(app);
+  EXPECT_EQ(Reports(app, "water level"), (std::vector<std::string>{"-1", "12"})) << app.output;
+  EXPECT_EQ(Reports(app, "screen"), (std::vector<std::string>{"1", "1"})) << app.output;
+  EXPECT_EQ(Reports(app, "palette index"), (std::vector<std::string>{"2 fade index 1", "2 fade index 1"}))
+      << app.output;
+  EXPECT_EQ(Reports(app, "fade values"), (std::vector<std::string>{"0.25 0.75", "0.25 0.75"})) << app.output;
+  EXPECT_EQ(Reports(app, "fade factor"), (std::vector<std::string>{"0.75 effects 7 9", "0.75 effects 7 9"}))
+      << app.output;
+  EXPECT_TRUE(Near(app, "reloaded", Mix(sky2, sky1, 0.75f)));
+}
+
+// An editor caught mid-save: the first write is cut short and does not read
+// as a room. The room shown stays; the completed write reloads it.
+TEST_F(ViewerFrame, AHalfWrittenRoomFileFailsOneReloadAndTheNextWriteLoads) {
+  const fs::path geometry = rooms / "tt_a01.txt";
+  std::string next = ReadAll(geometry);
+  next.replace(next.find("|-1|0"), 5, "|12|0");
+  WriteText(run / "next.txt", next);
+  WriteText(run / "half.txt", next.substr(0, next.size() / 3));
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "screen 1", "wait 1",
+                          "copy " + (run / "half.txt").string() + " " + geometry.string(),
+                          "touch " + geometry.string(), "wait 3", "state",
+                          // The same broken write is not tried again every frame.
+                          "wait 3", "copy " + (run / "next.txt").string() + " " + geometry.string(),
+                          "touch " + geometry.string(), "wait 3", "state", "quit"});
+  const std::string failure = "Could not reload room tt_a01: its file does not read as a room (still being "
+                              "written?); the room shown stays until the file changes again.";
+  ExpectClean(app, {"Failed to find tile data for (", failure});
+  EXPECT_EQ(app.Count(failure), 1u) << app.output;
+  EXPECT_EQ(app.Count("app: box Quenwick"), 1u) << app.output; // only the start room's
+  EXPECT_EQ(Reports(app, "room"), (std::vector<std::string>{"tt_a01", "tt_a01"})) << app.output;
+  EXPECT_EQ(Reports(app, "water level"), (std::vector<std::string>{"-1", "12"})) << app.output;
+  EXPECT_EQ(Reports(app, "screen"), (std::vector<std::string>{"1", "1"})) << app.output;
+}
+
+// A screen image that did not exist when the room loaded (a room not rendered
+// yet) appears while its screen is shown: it is watched, and shown. The new
+// image lays effect colour A (magenta in the synthetic effect colours) over
+// its surface; the placeholder shows the palettes' plain surface colour.
+TEST_F(ViewerFrame, AScreenImageThatAppearsIsShown) {
+  const fs::path image = rooms / "tt_a01_2.png";
+  fs::remove(image);
+  WriteImage(run / "effect.png", 1400, 800, {30, 1, 255});
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "screen 1", "wait 2", "probe missing 0.5 0.5",
+                          "copy " + (run / "effect.png").string() + " " + image.string(), "touch " + image.string(),
+                          "wait 3", "probe appeared 0.5 0.5", "state",
+                          // Shown afresh, the screen looks the same.
+                          "screen 0", "wait 2", "screen 1", "wait 3", "probe shown 0.5 0.5", "quit"});
+  ExpectClean(app);
+  EXPECT_EQ(Reports(app, "room"), (std::vector<std::string>{"tt_a01"})) << app.output;
+  // Screen 1 is faded fully into the fade palette 2.
+  EXPECT_TRUE(Near(app, "missing", body2));
+  EXPECT_FALSE(Near(app, "appeared", body2, 40)) << app.output;
+  const auto shown = app.ProbeValue("shown");
+  ASSERT_TRUE(shown.has_value()) << app.output;
+  EXPECT_TRUE(Near(app, "appeared", *shown, 1));
+}
+
+} // namespace
+} // namespace rain::test
