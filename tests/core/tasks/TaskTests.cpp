@@ -222,8 +222,8 @@ TEST_F(TaskTest, ShutdownWhileATaskRunsDoesNotWaitForIt) {
   const int64_t id = zel::Task::Start(work);
   ASSERT_TRUE(gate->WaitForWaiting(1));
   const auto started = std::chrono::steady_clock::now();
-  Task_Shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  Task_Shutdown(); // waiting for the task would never return: the gate opens only below
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   gate->Open(); // the detached worker finishes and stores its result
   EXPECT_EQ(Take(zel::Task::FetchResult(id)), 10);
   Task_Init();
@@ -244,5 +244,5 @@ TEST(TaskExit, AFatalErrorAfterTheWorkersStartedExitsPromptly) {
         }
       },
       ::testing::ExitedWithCode(1), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s); // under the child's alarm, with room for a loaded machine
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -17,19 +18,26 @@ const char* kRunning =
 } // namespace
 
 TEST_F(StopwatchTest, LapsAddUpAndResetClearsThem) {
+  using Clock = std::chrono::steady_clock;
   zel::Stopwatch watch;
+  const Clock::time_point begin = Clock::now();
   watch.Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   watch.Stop();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20)); // not counted
+  // The gap is not counted; it is timed here so the bound holds however
+  // late a loaded machine wakes the sleeps.
+  const Clock::time_point gapBegin = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const Clock::duration gap = Clock::now() - gapBegin;
   watch.Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
   watch.Stop();
+  const Clock::duration total = Clock::now() - begin;
   ASSERT_EQ(watch.Laps().size(), 2u);
   const int64_t sum = watch.Laps()[0].count() + watch.Laps()[1].count();
   EXPECT_EQ(watch.GetNanoseconds(), sum);
   EXPECT_GE(watch.GetMilliseconds(), 5.0);
-  EXPECT_LT(watch.GetMilliseconds(), 20.0);
+  EXPECT_LE(watch.GetNanoseconds(), std::chrono::duration_cast<std::chrono::nanoseconds>(total - gap).count());
   EXPECT_DOUBLE_EQ(watch.GetSeconds() * 1000.0, watch.GetMilliseconds());
   watch.Reset();
   EXPECT_EQ(watch.GetMilliseconds(), 0.0);
