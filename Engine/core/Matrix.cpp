@@ -74,6 +74,18 @@ Matrix4x4 Matrix3x4::ToMatrix4x4() const {
   return out;
 }
 
+Matrix3x4 Matrix3x4::Compose(const Vector3& translation, const Matrix3x4& r, const Vector3& scale) {
+  Matrix3x4 t = Identity();
+  t[9] = translation.x;
+  t[10] = translation.y;
+  t[11] = translation.z;
+  Matrix3x4 s = Identity();
+  s[0] = scale.x;
+  s[4] = scale.y;
+  s[8] = scale.z;
+  return Compose(t, r, s);
+}
+
 Matrix3x4 Matrix3x4::Compose(const Matrix3x4& t, const Matrix3x4& r, const Matrix3x4& s) {
   Matrix3x4 out;
   for (int row = 0; row < 3; ++row) {

@@ -63,6 +63,8 @@ public:
   // t·r·s in one pass, reading only the diagonal and translation of t and
   // the diagonal of s.
   static Matrix3x4 Compose(const Matrix3x4& t, const Matrix3x4& r, const Matrix3x4& s);
+  // The same from a translation vector, a rotation matrix and scale factors.
+  static Matrix3x4 Compose(const Vector3& translation, const Matrix3x4& r, const Vector3& scale);
   // [L⁻¹ | −L⁻¹·t] by the cofactor formula; a singular matrix gives
   // infinite or NaN elements, without a message.
   Matrix3x4 Inverse() const;

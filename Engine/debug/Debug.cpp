@@ -7,6 +7,7 @@
 #include "Engine/core/Config.h"
 #include "Engine/core/Stopwatch.h"
 #include "Engine/core/Time.h"
+#include "Engine/debug/DebugDraw.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Canvas.h"
@@ -122,10 +123,12 @@ void Debug_Init() {
   debugCanvas->SetEnabled(false);
   if (StopwatchRegistry.capacity() < 2) StopwatchRegistry.reserve(2);
   Zel::BindScene(previousScene);
+  InstallDrawing();
 }
 
 void Debug_Shutdown() {
   using namespace zel::Debug;
+  UninstallDrawing();
   debugCamera.Delete();
   debugFont.Delete();
   zel::SetDefaultFont(zel::sptr<zel::Font*>());

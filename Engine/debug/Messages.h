@@ -29,6 +29,12 @@ inline constexpr const char* debugSceneName = "Zel::Debug";
 inline constexpr const char* debugCanvasName = "Debug Canvas";
 inline constexpr const char* overlayColourTag = "<c(.4, 1, .5, .8)>";
 
+// Debug drawing
+inline constexpr const char* drawMeshWithoutData =
+    "Could not draw wireframe of mesh as it's set to not keep mesh data in system memory.";
+inline constexpr const char* drawMeshIndicesNotTriangles = "Debug::DrawMesh() indices of mesh not divisible by 3.";
+inline constexpr const char* drawTextBroken = "Debug::DrawText() is somewhat broken";
+
 // Value tracking
 inline constexpr const char* trackUnsupportedBegin = "Failed to Track '";
 inline constexpr const char* trackUnsupportedEnd = "', unsupported type!";

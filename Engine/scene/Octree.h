@@ -13,6 +13,7 @@
 // entry is stored in an edge leaf and is not found again by position.
 #pragma once
 
+#include "Engine/core/DebugShapes.h"
 #include "Engine/core/Vector.h"
 
 #include <cmath>
@@ -306,6 +307,23 @@ public:
         node = parent;
       }
     }
+  }
+
+  // Draws every leaf's cube for this frame through the debug shapes
+  // (Engine/core/DebugShapes.h), green near the root and red at the depth
+  // limit; the debug colour is restored afterwards.
+  void DebugDraw() {
+    const Vector4 saved = Debug::ShapeColor();
+    const float limit = static_cast<float>(static_cast<uint32_t>(maxDepth));
+    IterateLeaves([&](leafIteration<T>& it) {
+      if (it.node->children != nullptr) return LeafIterationReturn::Continue;
+      const float x = limit != 0 ? static_cast<float>(static_cast<uint32_t>(it.depth)) / limit : 0.0f;
+      Debug::SetShapeColor(Vector4(x, 1 - x, 0, 1));
+      const Vector3 extent = it.upper - it.lower;
+      Debug::ShapeCube(it.lower + extent * 0.5f, extent, Vector3(0, 0, 0));
+      return LeafIterationReturn::SkipChildren;
+    });
+    Debug::SetShapeColor(saved);
   }
 
   // Pre-order walk from the root; the visitor takes a leafIteration<T>& and

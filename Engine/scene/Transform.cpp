@@ -43,18 +43,6 @@ Vector3 ExtractScale(const Matrix3x4& m) {
 Matrix3x4 RotationMatrixOf(const Quaternion& q) { return Matrix3x4(q.ToMatrix4()); }
 Quaternion QuaternionOf(const Matrix3x4& r) { return Quaternion(r.ToMatrix4x4()); }
 
-Matrix3x4 Compose(const Vector3& t, const Matrix3x4& r, const Vector3& s) {
-  Matrix3x4 translation = Matrix3x4::Identity();
-  translation[9] = t.x;
-  translation[10] = t.y;
-  translation[11] = t.z;
-  Matrix3x4 scaling = Matrix3x4::Identity();
-  scaling[0] = s.x;
-  scaling[4] = s.y;
-  scaling[8] = s.z;
-  return Matrix3x4::Compose(translation, r, scaling);
-}
-
 } // namespace
 
 void BuildModelMatrix(const Matrix3x4& world, const Vector3& origin, float out[16]) {
@@ -93,8 +81,8 @@ Transform::~Transform() {
   if (descriptorSet != VK_NULL_HANDLE) QueueDescriptorSetFree(&descriptorSet, 1);
 }
 
-void Transform::BuildWorldMatrix() { worldMatrix = Compose(position, rotationMatrix, scale); }
-void Transform::BuildLocalMatrix() { localMatrix = Compose(localPosition, localRotationMatrix, localScale); }
+void Transform::BuildWorldMatrix() { worldMatrix = Matrix3x4::Compose(position, rotationMatrix, scale); }
+void Transform::BuildLocalMatrix() { localMatrix = Matrix3x4::Compose(localPosition, localRotationMatrix, localScale); }
 
 void Transform::DeriveLocal() {
   if (parent != nullptr) {

@@ -13,7 +13,11 @@
 // that is waited on; then the texture's entries swap and its users' sets are
 // re-pointed, so materials sample this frame's image in the window cameras.
 //
-// Known limits: main thread only. No debug drawing is recorded. The depth
+// The debug drawings (the debug module hands them over through
+// SetDebugDrawingsSource) are drawn in the passes of Zel::mainCamera only:
+// lines and wire cubes after the 3D pass's lists, text after the UI list.
+//
+// Known limits: main thread only. The depth
 // pre-pass (render mode 1) renders as mode 0. A camera whose blit pass 0 has
 // no descriptor sets (an unsuitable material) renders straight to its window.
 #pragma once
@@ -29,10 +33,21 @@ namespace zel {
 
 class Camera;
 class IRenderable;
+class InstanceRenderer;
 class Scene;
 struct Window;
 
 namespace VK_Render {
+
+// What the main camera's passes draw after everything else; null members draw nothing.
+struct DebugDrawings {
+  IRenderable* lines = nullptr;      // a line-list renderer, drawn when its mesh is not empty
+  InstanceRenderer* cubes = nullptr; // every draw that holds instances
+  IRenderable* text = nullptr;       // drawn when its mesh has vertices
+};
+using DebugDrawingsSource = DebugDrawings (*)();
+// Asked at each pass of the main camera; null (the default): no debug drawing.
+void SetDebugDrawingsSource(DebugDrawingsSource source);
 
 void RenderPrep(std::vector<Camera*>& cameras);
 void Render();

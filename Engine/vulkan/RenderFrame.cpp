@@ -67,6 +67,8 @@ std::vector<PresentEntry> presentList;
 VkDescriptorSet currentBlitSet = VK_NULL_HANDLE;
 int32_t renderTextureSubmissions = 0;
 
+DebugDrawingsSource debugDrawingsSource = nullptr;
+
 VkCommandBuffer Commands() { return vkContext.renderCommandBuffer; }
 
 VkBuffer GpuBuffer(const vk::Buffer& buffer) {
@@ -216,12 +218,25 @@ void Draw(IRenderable* r, bool flip, bool ownLightingSet) {
   stats->vertices += static_cast<uint64_t>(mesh->GetVertexCount()) * instances;
 }
 
-void DrawScene3D(int cameraIndex, bool flip) {
+bool IsMainCamera(const Camera* camera) { return camera != nullptr && camera == Zel::mainCamera.Get(); }
+
+// The debug lines and wire cubes, after the main camera's 3D lists.
+void DrawDebugShapes(bool flip) {
+  if (debugDrawingsSource == nullptr) return;
+  const DebugDrawings debug = debugDrawingsSource();
+  if (debug.lines && debug.lines->mesh.Get() && !debug.lines->mesh->IsEmpty()) Draw(debug.lines, flip, true);
+  if (debug.cubes && debug.cubes->GetInstanceCount() > 0)
+    for (const auto& draw : debug.cubes->GetDraws())
+      if (draw->instanceCount > 0) Draw(draw.get(), flip, true);
+}
+
+void DrawScene3D(Camera* camera, int cameraIndex, bool flip) {
   for (auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
     for (const DrawRecord& d : *list) {
       auto* r = static_cast<IRenderable*>(d.renderable);
       if (r->renderKind == IRenderable::Mesh3D || r->renderKind == IRenderable::Instanced) Draw(r, flip, true);
     }
+  if (IsMainCamera(camera)) DrawDebugShapes(flip);
   cache.material = nullptr;
 }
 
@@ -253,12 +268,18 @@ void BuildUIList(Scene& scene, Camera* camera) {
                     [](const DrawRecord& d) { return static_cast<BaseRenderer*>(d.renderable)->sortOrder; });
 }
 
-void DrawUI(bool flip) {
+void DrawUI(Camera* camera, bool flip) {
   for (const DrawRecord& d : drawLists.ui) Draw(static_cast<BaseRenderer*>(d.renderable), flip, false);
+  if (IsMainCamera(camera) && debugDrawingsSource != nullptr) {
+    IRenderable* text = debugDrawingsSource().text;
+    if (text && text->mesh.Get() && text->mesh->GetVertexCount() != 0) Draw(text, flip, false);
+  }
   cache.material = nullptr;
 }
 
 } // namespace
+
+void SetDebugDrawingsSource(DebugDrawingsSource source) { debugDrawingsSource = source; }
 
 const RenderCameraLists& CameraLists() { return cameraLists; }
 DrawLists& Lists() { return drawLists; }
@@ -487,12 +508,12 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
       UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
       fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
-      DrawScene3D(cameraIndex, flip);
+      DrawScene3D(camera, cameraIndex, flip);
     } else {
       fd.currentCameraOffset = (2u * static_cast<uint32_t>(cameraIndex) + 1) * fd.camera.stride;
       if (camera->scene) BuildUIList(*camera->scene, camera);
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
-      DrawUI(flip);
+      DrawUI(camera, flip);
     }
     vkCmdEndRenderPass(cmd);
   }

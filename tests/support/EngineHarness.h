@@ -45,6 +45,10 @@ std::optional<Rgb> ReadPixel(Window* window, float fx, float fy);
 int ReadSpread(Window* window, float fx, float fy);
 // Saves the window as an RGB PNG (for looking at what a test drew); false when unreadable or unwritable.
 bool SaveScreenshot(Window* window, const std::string& path);
+// How many pixels of the rectangle between the fractions (fx0, fy0) and
+// (fx1, fy1) differ from the colour by more than the tolerance in a channel;
+// -1 when unreadable.
+int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, Rgb colour, int tolerance);
 // Reads the pixel and reports it as a probe line.
 void Probe(const std::string& name, Window* window, float fx, float fy);
 // Starts the engine with the scenario named by argv[1]; returns Start's result.

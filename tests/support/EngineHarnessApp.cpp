@@ -18,6 +18,7 @@ extern "C" Display* glfwGetX11Display(void);
 extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -138,6 +139,25 @@ int ReadSpread(Window* window, float fx, float fy) {
     high = std::max(high, p.g);
   }
   return high - low;
+}
+
+int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, Rgb colour, int tolerance) {
+  int width = 0, height = 0;
+  const std::vector<Rgb> pixels = ReadWindow(window, width, height);
+  if (pixels.empty()) return -1;
+  const int x0 = std::max(0, static_cast<int>(fx0 * static_cast<float>(width)));
+  const int x1 = std::min(width, static_cast<int>(fx1 * static_cast<float>(width)));
+  const int y0 = std::max(0, static_cast<int>(fy0 * static_cast<float>(height)));
+  const int y1 = std::min(height, static_cast<int>(fy1 * static_cast<float>(height)));
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgb& p = pixels[static_cast<size_t>(y * width + x)];
+      if (std::abs(p.r - colour.r) > tolerance || std::abs(p.g - colour.g) > tolerance ||
+          std::abs(p.b - colour.b) > tolerance)
+        ++count;
+    }
+  return count;
 }
 
 void Probe(const std::string& name, Window* window, float fx, float fy) {

@@ -13,6 +13,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
+#include "Engine/debug/DebugDraw.h"
 #include "Engine/render/BatchRenderer.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/InstanceRenderer.h"
@@ -114,6 +115,7 @@ void EngineMain::FrameLoop(bool* stop) {
       sceneList[i]->Update();
     }
     RunFrameCallbacks();
+    Debug::UpdateDrawing();
     Debug::UpdateOverlay();
 
     PushCheckpoint(CheckpointId::flPostFrameTransform3D);
@@ -128,6 +130,8 @@ void EngineMain::FrameLoop(bool* stop) {
     PushCheckpoint(CheckpointId::vkRender_Begin);
     if (rendering) VK_Render::Render();
     PushCheckpoint(CheckpointId::vkRenderPresent_Begin);
+    // The frame's debug cubes go at the present step; cubes asked for later show next frame.
+    Debug::EndDrawingFrame();
     if (rendering) VK_Render::Present();
 
     FlushQueuedPrints();
