@@ -29,6 +29,7 @@
 //   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
 //   fade <screen> <value>  set a screen's fade slider
 //   overlay                report the debug overlay's tracked values, one line each
+//   memory                 report the resident memory (kB) and the GPU memory counters (bytes)
 //   rooms <file>           load every room listed in the file (region, room, folder per line)
 //   quit
 // Every chooser call and message box is reported as "app: chooser <title>"
@@ -44,6 +45,7 @@
 #include "Engine/platform/Numbers.h"
 #include "Engine/render/Material.h"
 #include "Engine/scene/Camera.h"
+#include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
 #include "Engine/scene/Canvas.h"
@@ -219,6 +221,15 @@ void SetFade(int screen, float value) {
   else Say("no slider " + std::to_string(screen));
 }
 
+void ReportMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string rss = "unknown";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) rss = Words(line).at(1);
+  Say("memory rss " + rss + " allocated " + std::to_string(zel::Graphics::GetVramAllocated()) + " in use " +
+      std::to_string(zel::Graphics::GetVramInUse()));
+}
+
 void ReportOverlay() {
   std::istringstream lines(zel::Debug::OverlayText());
   for (std::string line; std::getline(lines, line);) Say("overlay " + line);
@@ -278,6 +289,7 @@ bool Step() {
     else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
     else if (op == "overlay") ReportOverlay();
+    else if (op == "memory") ReportMemory();
     else if (op == "rooms") LoadRooms(w.at(1));
     else if (op == "pointer-on")
       PointerOn(w.at(1), w.size() > 2 ? Number(w[2]) : 0.0f, w.size() > 3 ? Number(w[3]) : 0.0f);
