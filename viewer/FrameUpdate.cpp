@@ -80,6 +80,7 @@ void Rain::Update() {
   const float width = ViewWidthTiles(roomCamera->GetResolution());
   roomCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
   uiCamera->SetOrthographicSize(width, viewTilesY, viewDepth);
+  if (showGrid) DrawGrid();
 
   if (zel::Input::KeyPressed(keyF11)) {
     if (zel::Window* window = Zel::GetWindow(0)) zel::Graphics::SetFullscreen(!window->fullscreen, 0);

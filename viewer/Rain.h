@@ -156,6 +156,9 @@ public:
   // Frame work (FrameUpdate.cpp).
   void UpdateViewport();
   void UpdatePointer();
+  // Debug lines in the plane z = 0: the visible part of a screen around the
+  // camera's home, the room's outline and its tile grid (RoomGrid.cpp).
+  void DrawGrid() const;
   // The pointer in tile units: x to the right, y downward.
   zel::Vector2 GetPointerTile() const;
   void PulseFeatureIcons();
