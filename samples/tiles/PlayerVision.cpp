@@ -5,7 +5,6 @@
 #include "Engine/core/Strings.h"
 #include "Engine/debug/CommandConsole.h"
 #include "samples/tiles/Messages.h"
-#include "samples/tiles/Player.h"
 
 namespace jex {
 
@@ -32,13 +31,6 @@ void ShowPlrVisionCommand(std::vector<std::string>& args) {
     zel::StartFrameloopFunction(messages::showVisionFunction, ShowPlayerVisibility);
   else
     zel::StopFrameloopFunction(messages::showVisionFunction);
-}
-
-// The labels have no picture to go on: the engine has no debug text drawing,
-// so the view computes them and shows nothing.
-void ShowPlayerVisibility() {
-  if (player == nullptr) return;
-  (void)VisionLabels(player->tile, player->viewRadius, player->visibility);
 }
 
 } // namespace jex

@@ -1,9 +1,7 @@
 // The console's debug view of the player's view grid: "showPlrVision <on/off>"
 // starts or stops the frame-loop function "jex::ShowPlayerVisibility", whose
-// labels put every grid value over its tile.
-//
-// Known limits: the engine has no debug text drawing, so the labels are made
-// but not drawn.
+// labels put every grid value over its tile (the debug module's text, in the
+// main camera's picture, for one frame each).
 #pragma once
 
 #include "Engine/core/Vector.h"

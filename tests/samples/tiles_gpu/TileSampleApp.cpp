@@ -2,9 +2,11 @@
 // with its own start-up, frame and shutdown functions, waits until the first
 // mesh task is collected, reports the scene's counts and probes the drawn
 // chunk, then presses D (one tile along +x with the camera's start heading)
-// and reports where the player ends. A screenshot of the first picture goes
+// and reports where the player ends; the console's "showPlrVision on" prints
+// the view grid over the tiles all along. A screenshot of the first picture goes
 // to "tiles.png" in the working folder.
 #include "Engine/core/Input.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     jex::StartScene();
     // The statistics overlay would cover the small window's picture.
     zel::Debug::overlayVisible = false;
+    zel::CommandConsole::Execute("showPlrVision on");
   };
   sample.frame = Frame;
   sample.teardown = jex::ShutdownScene;
