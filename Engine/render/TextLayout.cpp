@@ -35,7 +35,7 @@ std::optional<float> ComponentValue(std::string_view text) {
 }
 
 // The linear colour of a valid colour tag, or none when a component is not a number.
-std::optional<Vector4> TagColour(const ColorTag& tag) {
+std::optional<Vector4> TagColour(const ColorTagResult& tag) {
   float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const int used = tag.count == 4 ? 4 : 3;
   for (int i = 0; i < used; ++i) {
@@ -104,9 +104,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 } // namespace
 
-ColorTag ParseColorTag(uint64_t start, const std::string& text, std::vector<TagSpan>& spans) {
+ColorTagResult ParseColorTag(uint64_t start, const std::string& text, std::vector<TagSpan>& spans) {
   enum class State { Name, Arguments, Closing };
-  ColorTag tag;
+  ColorTagResult tag;
   tag.start = start;
   State state = State::Name;
   int commas = 0;
@@ -166,7 +166,7 @@ ColoredText ApplyColorTags(const std::string& text) {
   std::vector<TagSpan> spans;
   for (uint64_t i = 0; i < text.size(); ++i) {
     if (text[i] != '<') continue;
-    const ColorTag tag = ParseColorTag(i, text, spans);
+    const ColorTagResult tag = ParseColorTag(i, text, spans);
     if (!tag.valid || tag.kind != 0) continue;
     const std::optional<Vector4> colour = TagColour(tag);
     if (!colour) continue;

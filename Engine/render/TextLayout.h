@@ -46,7 +46,9 @@ struct TagSpan {
   uint64_t length = 0;
 };
 
-struct ColorTag {
+// What ParseColorTag read (named apart from the ColorTag string builders of
+// Engine/core/Strings.h, which share the namespace).
+struct ColorTagResult {
   uint8_t kind = 1; // 0 colour tag, 1 anything else
   std::string name;
   bool valid = false;
@@ -56,7 +58,7 @@ struct ColorTag {
 };
 
 // Parses the tag whose '<' is at `start`; a complete tag is appended to spans.
-ColorTag ParseColorTag(uint64_t start, const std::string& text, std::vector<TagSpan>& spans);
+ColorTagResult ParseColorTag(uint64_t start, const std::string& text, std::vector<TagSpan>& spans);
 
 // From this character index (into the text with tags removed) on, this colour.
 struct ColorRun {

@@ -8,6 +8,7 @@
 #include "Engine/core/Strings.h"
 #include "Engine/core/Time.h"
 #include "Engine/debug/Debug.h"
+#include "Engine/debug/DebugDraw.h"
 #include "Engine/render/Blitting.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
@@ -237,6 +238,9 @@ void Update() {
   EditInstances();
 
   lights.back().light->SetRotation(45, float(30.0 * t), 0);
+  // The line starts where the spinner stands: in the floating origin's space, as the spinner is placed.
+  const zel::Vector3 lineStart = ToLocal({25, 20, 0});
+  zel::Debug::DrawLine(lineStart, lineStart + spinner->transform->GetForward() * 5.0f);
   if (zel::Input::KeyPressed(keyH, 0)) camera->SetRenderLayers(camera->GetRenderLayers() ^ chunkLayer);
 
   player->Update();

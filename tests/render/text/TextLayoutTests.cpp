@@ -67,7 +67,7 @@ TEST(ColorTags, ParserAndColourPass) {
 TEST(ColorTags, ParseResultFields) {
   std::vector<TagSpan> spans;
   const std::string text = "ab<c( 1 ,2,\t3 ,4 )  >";
-  const ColorTag tag = ParseColorTag(2, text, spans);
+  const ColorTagResult tag = ParseColorTag(2, text, spans);
   EXPECT_EQ(tag.kind, 0);
   EXPECT_EQ(tag.name, "c");
   EXPECT_TRUE(tag.valid);
@@ -78,7 +78,7 @@ TEST(ColorTags, ParseResultFields) {
   EXPECT_EQ(spans[0].start, 2u);
   EXPECT_EQ(spans[0].length, text.size() - 1 - 2);
 
-  const ColorTag other = ParseColorTag(0, "<b c(1,2,3)>", spans);
+  const ColorTagResult other = ParseColorTag(0, "<b c(1,2,3)>", spans);
   EXPECT_EQ(other.kind, 1);
   EXPECT_EQ(other.name, "b c");
   EXPECT_FALSE(other.valid);
