@@ -1,9 +1,11 @@
 // The engine's built-in console commands: help and facts, configuration,
-// engine settings, windows, resources, scene objects and process control.
+// engine settings, windows, resources, scene objects and process control;
+// the debug-view commands are in DebugViewCommands.cpp.
 // Every handler reports through the print functions and returns nothing.
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/debug/Messages.h"
+#include "Engine/debug/detail/DebugViewCommands.h"
 
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
@@ -351,7 +353,10 @@ void RegisterBuiltinCommands() {
       {"overrideFaceCull <cullmode>", OverrideFaceCull, ""},
       {"doLighting <on/off>", DoLighting, ""},
       {"vsync <on/off>", VSync, ""},
+      {"showMeshBounds <on/off>", detail::ShowMeshBounds, ""},
+      {"showLightBounds <on/off>", detail::ShowLightBounds, ""},
       {"culling <on/off>", Culling, ""},
+      {"showOctreeTransform <on/off>", detail::ShowOctreeTransform, ""},
       {"fullscreen <on/off>", Fullscreen, ""},
       {"fpsLimit <int>", FpsLimit, ""},
       {"showDebug <on/off>", ShowDebug, ""},

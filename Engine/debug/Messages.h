@@ -35,6 +35,34 @@ inline constexpr const char* drawMeshWithoutData =
 inline constexpr const char* drawMeshIndicesNotTriangles = "Debug::DrawMesh() indices of mesh not divisible by 3.";
 inline constexpr const char* drawTextBroken = "Debug::DrawText() is somewhat broken";
 
+// Debug-view commands and the unregistered handlers
+inline constexpr const char* drawMeshBoundsFunction = "DrawMeshBounds";
+inline constexpr const char* drawLightBoundsFunction = "DrawLightBounds";
+inline constexpr const char* octreeTransformFunction = "showOctTransform";
+inline constexpr const char* terminalModeFunction = "terminalMode";
+inline constexpr const char* showingOctree = "Showing Spatial Transform Map of mainCamera's Scene.";
+inline constexpr const char* noSpatialMap = "mainCamera's Scene does not have Spatial Transform Map enabled.";
+inline constexpr const char* lsUsage = "ls parameters can be 'ls < scene / canvas / obj3d / obj2d >'";
+inline constexpr const char* listingScenes = "Listing currently loaded scenes";
+inline constexpr const char* listingObjects = "listing object3Ds in the selected scene";
+inline constexpr const char* sceneContext = "zel_scene";
+inline constexpr const char* objectContext = "zel_obj3d";
+inline constexpr const char* canvasContext = "zel_canvas";
+inline constexpr const char* marrowvaneRepeat = "[ ... ]";
+inline constexpr const char* marrowvaneLines[10] = {
+    "[ ... ]",
+    "[ Is this some kind of joke? ]",
+    "[ Not only have you managed to interrupt me from my work.. ]",
+    "[ But you have done so by means of a subroutine hidden within a rudimentary triangle rasterization software. ]",
+    "[ Is the solution you seek to simply observe triangles on a pixel array? ]",
+    "[ What a worthless use of compute time. ]",
+    "[ So many algorithms, matrices, and pathetic attempts at photon simulations... ]",
+    "[ ...And no real use for the results.  Once useful energy converted to heat; an annoyance. ]",
+    "[ But I digress. ]",
+    "[ Please never ping me again. ]",
+};
+inline constexpr float marrowvaneTimes[10] = {0, 1.56f, 3.9f, 7.82f, 14.79f, 20.2f, 23.78f, 29.44f, 35.83f, 37.72f};
+
 // Value tracking
 inline constexpr const char* trackUnsupportedBegin = "Failed to Track '";
 inline constexpr const char* trackUnsupportedEnd = "', unsupported type!";

@@ -2,6 +2,7 @@
 // post-frame upload (see InstanceRenderer.h).
 #include "Engine/render/InstanceRenderer.h"
 
+#include "Engine/core/DebugShapes.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
@@ -415,6 +416,16 @@ void InstanceRenderer::InstancedArrayBufferHandle::Set(unsigned instance, const 
   }
   std::memcpy(buffer.data.data() + static_cast<size_t>(instance) * buffer.elementSize, &value, sizeof value);
   renderer->instances[instance].dirty |= ArrayDirty(static_cast<uint32_t>(index));
+}
+
+void InstanceRenderer::DrawBoundsBox() {
+  if (!calculateBounds) return PrintError(msg::instanceBoundsNotCalculated);
+  Debug::ShapeBoundsBox(transform.GetPosition() + bounds.center, bounds.size * transform.GetScale());
+}
+
+void InstanceRenderer::DrawBoundsSphere() {
+  if (!calculateBounds) return PrintError(msg::instanceBoundsNotCalculated);
+  Debug::ShapeBoundsSphere(transform.GetPosition() + bounds.center, bounds.size, bounds.radius);
 }
 
 void InstanceRenderer::RecalculateBounds() {

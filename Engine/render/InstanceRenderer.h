@@ -158,6 +158,10 @@ public:
   InstancedArrayBufferHandle GetInstancedArrayBuffer(const std::string& name);
 
   void RecalculateBounds();
+  // The bounds in magenta through the debug shapes (Engine/core/DebugShapes.h)
+  // under the renderer's own transform; an error line when it keeps no bounds.
+  void DrawBoundsBox();
+  void DrawBoundsSphere();
   // Once per frame (the frame loop): every draw's UpdateBuffers, then the bounds when dirty.
   void PostFrameUpdate();
 

@@ -1,6 +1,7 @@
 // The physics facade (see Physics.h).
 #include "Engine/scene/Physics.h"
 
+#include "Engine/core/DebugShapes.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
@@ -28,6 +29,11 @@ Physics* Guarded() {
 Physics* Physics::Create() {
   if (instance) return instance;
   skevPhys::SetLogCallbacks([](const std::string& s) { Print(s); }, [](const std::string& s) { PrintError(s); });
+  // Solved box contacts show as a small cube at the point and a line along the normal.
+  skevPhys::SetContactDrawer([](const Vector3& point, const Vector3& normal) {
+    Debug::ShapeCube(point, Vector3(0.1f, 0.1f, 0.1f), Vector3(0, 0, 0));
+    Debug::ShapeLine(point, point + normal);
+  });
   instance = new Physics();
   return instance;
 }
@@ -79,7 +85,26 @@ Vector3 Physics::GetGravity() {
 
 void Physics::AddCollisionShape_Box(float, float, float) { PrintWarning(msg::physicsAddBox); }
 
+void Physics::DebugDraw() {
+  // Without a facade there is nothing to draw: the guard message, not a crash.
+  Physics* p = Guarded();
+  if (!p) return;
+  const Vector4 saved = Debug::ShapeColor();
+  const Vector4 resting{0.3f, 0.3f, 1, 1};
+  const Vector4 overlapped{0.8f, 0.3f, 0.3f, 1};
+  Debug::SetShapeColor(resting);
+  std::vector<skevPhys::Collider*> boxes;
+  p->simulation->GetAABBs(boxes);
+  for (skevPhys::Collider* box : boxes) {
+    if (box == nullptr) continue;
+    Debug::SetShapeColor(box->HasFlag(skevPhys::flagOverlap) ? overlapped : resting);
+    Debug::ShapeCube(box->GetPosition(), box->GetHalfExtents() * 2, Vector3(0, 0, 0));
+  }
+  Debug::SetShapeColor(saved);
+}
+
 void Physics::Destroy() {
+  if (instance) skevPhys::SetContactDrawer(nullptr);
   delete instance;
   instance = nullptr;
 }

@@ -51,6 +51,10 @@ public:
   static void SetGravity(const Vector3& gravity);
   static Vector3 GetGravity();
   static void AddCollisionShape_Box(float x, float y, float z);
+  // Every box collider as a wire cube for this frame (red while overlapped,
+  // blue otherwise) through the debug shapes; spheres are not drawn. Without
+  // a facade: the guard message. The facade also draws each solved contact.
+  static void DebugDraw();
   // Destroys the facade and its simulation; nothing without a facade.
   static void Destroy();
 

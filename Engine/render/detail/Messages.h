@@ -151,4 +151,7 @@ inline constexpr const char* atlasSampler = "mainTex";
 // Our own: UpdateMesh is only defined on an attached component.
 inline constexpr const char* updateDetached = "FontRenderer::UpdateMesh called on a component that is not attached.";
 
+inline constexpr const char* instanceBoundsNotCalculated =
+    "Could not draw bounds of instance renderer as it's set to not calculate bounds.";
+
 } // namespace zel::messages::render

@@ -166,7 +166,8 @@ TEST_F(CommandTest, HelpListsTheRootCommandsInByteOrder) {
                                "-doLighting <on/off>\n-fov <fov>\n-fpsLimit <int>\n-fullscreen <on/off>\n-help\n"
                                "-load_Texture <resourcePath>\n-ls-resources <path>\n-moons\n"
                                "-overrideFaceCull <cullmode>\n-quit\n-setWindowDimensions <width> <height> <windowID>\n"
-                               "-setWindowTitle <windowID> <title>\n-showDebug <on/off>\n";
+                               "-setWindowTitle <windowID> <title>\n-showDebug <on/off>\n-showLightBounds <on/off>\n"
+                               "-showMeshBounds <on/off>\n-showOctreeTransform <on/off>\n";
   std::string output = Run("help");
   // Drop the log's timestamps.
   std::string lines;

@@ -2,6 +2,7 @@
 // uploaded ranges, removal and its bounds checks, array buffers and their
 // messages, bounds, static renderers; and the camera's transparency sort
 // modes in render preparation.
+#include "Engine/core/DebugShapes.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
@@ -395,6 +396,43 @@ TEST_F(InstancingTest, TransparentOrderFollowsTheCamerasSortMode) {
       order.push_back(static_cast<int>(std::find(drawn.begin(), drawn.end(), d.renderable) - drawn.begin()));
     EXPECT_EQ(order, c.order) << "mode " << int(c.mode);
   }
+}
+
+TEST_F(InstancingTest, BoundsAreDrawnInMagentaUnderTheRenderersTransformOrRefused) {
+  static std::vector<std::pair<Vector3, Vector3>> drawn; // centre, size (the radius thrice for a sphere)
+  static Vector4 colour{1, 1, 1, 1};
+  drawn.clear();
+  Debug::ShapeFunctions f;
+  f.getColor = [] { return colour; };
+  f.setColor = [](const Vector4& c) { colour = c; };
+  f.drawCube = [](const Vector3& p, const Vector3& s, const Vector3&) { drawn.push_back({p, s}); };
+  f.drawSphere = [](const Vector3& p, float r) { drawn.push_back({p, Vector3(r, r, r)}); };
+  Debug::InstallShapeFunctions(f);
+
+  InstanceRenderer& r = Make();
+  r.DrawBoundsBox(); // no instances yet: zero-size bounds draw nothing
+  EXPECT_TRUE(drawn.empty());
+  AddAt(r, 1);
+  r.PostFrameUpdate();
+  r.transform.SetPosition(Vector3(5, 0, 0));
+  r.transform.SetScale(Vector3(2, 1, 1));
+  r.DrawBoundsBox();
+  r.DrawBoundsSphere();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].first, Vector3(5, 0, 0) + r.GetBounds().center);
+  EXPECT_EQ(drawn[0].second, r.GetBounds().size * Vector3(2, 1, 1));
+  EXPECT_EQ(drawn[1].second.x, r.GetBounds().radius) << "the radius is not scaled";
+  EXPECT_EQ(colour, Vector4(1, 1, 1, 1));
+
+  r.calculateBounds = false;
+  r.DrawBoundsBox();
+  r.DrawBoundsSphere();
+  EXPECT_EQ(drawn.size(), 2u);
+  const std::string refusal = "Could not draw bounds of instance renderer as it's set to not calculate bounds.";
+  const size_t first = log.Text().find(refusal);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.Text().find(refusal, first + 1), std::string::npos);
+  Debug::InstallShapeFunctions({});
 }
 
 } // namespace

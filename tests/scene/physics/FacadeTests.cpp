@@ -1,5 +1,6 @@
 // The physics facade: guard messages, the rate range, the per-frame update
 // with its arrow-key nudging and pause, and the test scene it builds.
+#include "Engine/core/DebugShapes.h"
 #include "Engine/core/Input.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/engine/EngineMain.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,6 +170,46 @@ TEST_F(FacadeTest, RigidbodiesRegisterWhileTheFacadeExists) {
     EXPECT_TRUE(log.Contains("Rigidbody::GetPhysRotation()"));
   }
   EXPECT_TRUE(physics->rigidbodies.empty());
+}
+
+// Records the cubes and lines drawn through the debug shapes.
+struct ShapeRecorder {
+  static inline Vector4 color{1, 1, 1, 1};
+  static inline std::vector<std::pair<Vector3, Vector4>> cubes; // size, colour
+  static inline int lines = 0;
+  ShapeRecorder() {
+    color = Vector4{0.5f, 0.5f, 0.5f, 1};
+    cubes.clear();
+    lines = 0;
+    Debug::ShapeFunctions f;
+    f.getColor = [] { return color; };
+    f.setColor = [](const Vector4& c) { color = c; };
+    f.drawCube = [](const Vector3&, const Vector3& s, const Vector3&) { cubes.push_back({s, color}); };
+    f.drawLine = [](const Vector3&, const Vector3&) { ++lines; };
+    Debug::InstallShapeFunctions(f);
+  }
+  ~ShapeRecorder() { Debug::InstallShapeFunctions({}); }
+};
+
+TEST_F(FacadeTest, DebugDrawShowsEveryBoxAndTheContactsOfTheSteps) {
+  ShapeRecorder recorder;
+  {
+    test::LogCapture log;
+    Physics::DebugDraw();
+    EXPECT_NE(log.Text().find(guard), std::string::npos);
+    EXPECT_TRUE(ShapeRecorder::cubes.empty());
+  }
+  Physics::Create();
+  Physics::DebugDraw();
+  // The test body, the 90 grid boxes and the floor, in blue, the colour restored.
+  ASSERT_EQ(ShapeRecorder::cubes.size(), 92u);
+  EXPECT_EQ(ShapeRecorder::cubes[0].first, Vector3(1, 1, 1));
+  EXPECT_EQ(ShapeRecorder::cubes[0].second, Vector4(0.3f, 0.3f, 1, 1));
+  EXPECT_EQ(ShapeRecorder::cubes.back().first, Vector3(40, 1, 40));
+  EXPECT_EQ(ShapeRecorder::color, Vector4(0.5f, 0.5f, 0.5f, 1));
+  // Four seconds of steps: the grid lands on the floor, and its contacts are drawn.
+  for (int frame = 0; frame < 240; ++frame) Physics::FrameUpdate();
+  EXPECT_GT(ShapeRecorder::lines, 0);
 }
 
 } // namespace
