@@ -35,6 +35,10 @@
 // Every chooser call and message box is reported as "app: chooser <title>"
 // and "app: box <caption> | <text>". The script ends in a quit; a run that
 // outlives its frame limit reports "gave up".
+//
+// The engine's clock advances 1/60 s a frame whatever the frame really took,
+// so timed behaviour (hold-repeat, fades, pulses) plays the same on a loaded
+// machine as on an idle one.
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/engine/EngineMain.h"
 #include "Engine/core/Input.h"
@@ -74,6 +78,13 @@ namespace fs = std::filesystem;
 using zel::test::harness::Say;
 
 constexpr int frameLimit = 4000;
+
+// The frame loop reads its clock twice a frame: two half steps make 1/60 s.
+double StepClock() {
+  static double now = 0;
+  now += 1.0 / 120.0;
+  return now;
+}
 
 class ReportingDialogs final : public zel::platform::DialogBackend {
 public:
@@ -340,6 +351,7 @@ int main(int argc, char** argv) {
   SetCallback_BeforeFirstFrame(BeforeFirstFrame);
   SetCallback_FrameUpdate(FrameUpdate);
   SetCallback_Shutdown(Shutdown);
+  zel::SetFrameClock(StepClock);
   ZelEngineStartInfo info;
   info.applicationName = rain::applicationTitle;
   const int result = zel::EngineMain::Start(info);
