@@ -246,7 +246,10 @@ void Fullscreen(Args& args) {
 }
 
 void ListResources(Args& args) {
-  const std::string path = args.empty() ? std::string() : "/" + JoinWords(args);
+  // The words name the folder from the pack's root. A leading '/' would make
+  // an empty first component, which matches no record: nothing but the root
+  // could ever be listed.
+  const std::string path = JoinWords(args);
   std::string text;
   for (const ResourceEntry& entry : Resources::ListFolder(path, false)) {
     text += "\n" + (entry.isFile ? ColorTag(62, 159, 224, 255) : ColorTag(224, 143, 62, 255)) + "] " + entry.name;

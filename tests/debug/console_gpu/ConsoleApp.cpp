@@ -92,6 +92,19 @@ std::map<std::string, Scenario> Scenarios() {
                  if (frame == 3) CommandConsole::Execute("quit");
                  return true;
                }};
+  // The pack's folders listed and an image of it shown, through the typed lines.
+  s["resources"] = {nullptr, [](int frame) {
+                      if (frame == 3) {
+                        for (const char* line : {"ls-resources", "ls-resources .engine", "load_Texture",
+                                                 "load_Texture no such image.png", "load_Texture fink.png"})
+                          CommandConsole::Execute(line);
+                      }
+                      if (frame == 6) {
+                        Say("done");
+                        return false;
+                      }
+                      return true;
+                    }};
   s["crash"] = {nullptr, [](int frame) {
                   if (frame == 3) CommandConsole::Execute("crash");
                   return true;

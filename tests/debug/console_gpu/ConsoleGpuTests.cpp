@@ -62,6 +62,25 @@ TEST(ConsoleGpu, QuitShutsDownCleanlyAndExitsWithZero) {
   for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
 }
 
+TEST(ConsoleGpu, ListsThePacksFoldersAndShowsOneOfItsImages) {
+  zel::test::TempFolder folder;
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_CONSOLE_APP, ZEL_TEST_PACK, folder.Path().string(), "resources");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("app: done")) << run.output;
+  // Entries as "<colour tag>] <name>": files and folders of the pack's root, then of one folder.
+  EXPECT_TRUE(run.Has("] fink.png")) << run.output;
+  EXPECT_TRUE(run.Has("] .engine")) << run.output;
+  EXPECT_TRUE(run.Has("] Splash Screen")) << run.output;
+  EXPECT_TRUE(run.Has("] hardware")) << run.output;
+  EXPECT_TRUE(run.Has("Not enough arguments")) << run.output;
+  EXPECT_TRUE(run.Has("File not found in resources.")) << run.output;
+  EXPECT_FALSE(run.Has("Could not be loaded as a texture.")) << run.output;
+  for (const std::string& line : run.UnexpectedErrors()) {
+    if (line.find("Not enough arguments") == std::string::npos && line.find("File not found") == std::string::npos)
+      ADD_FAILURE() << "unexpected: " << line;
+  }
+}
+
 TEST(ConsoleGpu, CrashEndsWithACrashLogAndExitCodeOne) {
   zel::test::TempFolder folder;
   const AppRun run = zel::test::harness::RunEngineApp(ZEL_CONSOLE_APP, ZEL_TEST_PACK, folder.Path().string(), "crash");
