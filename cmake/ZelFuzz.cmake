@@ -1,8 +1,10 @@
 # zel_add_fuzzer(<name> SOURCES ... [HEADERS ...] [LINK ...] DICT file SEEDS dir [MAX_LEN n])
 # A libFuzzer program <name>er (target <name>), built with clang beside the
 # project's compiler, and one ctest test <name>_bounded that runs it for a few
-# seconds from the seeds. New inputs go to the build folder's corpus; the seeds
-# stay read-only. Nothing is built when clang or its fuzzer runtime is missing.
+# seconds from the seeds. The bounded run has a fixed random seed, so a test
+# run replays the same inputs (a failure repeats; a longer run by hand, without
+# -seed, explores). New inputs go to the build folder's corpus; the seeds stay
+# read-only. Nothing is built when clang or its fuzzer runtime is missing.
 function(zel_add_fuzzer name)
   cmake_parse_arguments(ARG "" "DICT;SEEDS;MAX_LEN" "SOURCES;HEADERS;LINK" ${ARGN})
   find_program(ZEL_CLANGXX NAMES clang++ clang++-14)
@@ -41,7 +43,7 @@ function(zel_add_fuzzer name)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}_bounded
-    COMMAND ${fuzzer} -max_total_time=5 -timeout=10 -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN} -close_fd_mask=1
+    COMMAND ${fuzzer} -seed=1 -max_total_time=5 -timeout=10 -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN} -close_fd_mask=1
             -dict=${ARG_DICT} ${corpus} ${ARG_SEEDS})
   set_tests_properties(${name}_bounded PROPERTIES LABELS cpu TIMEOUT 120)
 endfunction()

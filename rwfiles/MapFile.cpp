@@ -48,15 +48,15 @@ std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon) {
   room.name = std::string(line.substr(0, colon));
   const std::string_view body = line.substr(colon + 1);
   room.commaForm = body.find("><") == std::string_view::npos && body.find(',') != std::string_view::npos;
-  const std::string_view separator = room.commaForm ? "," : "><";
   std::vector<std::string_view> fields = detail::Split(body, room.commaForm ? ',' : '>', false);
   for (size_t i = 0; i < fields.size(); ++i) {
     std::string_view field = fields[i];
     if (!room.commaForm && !field.empty() && field.front() == '<') field.remove_prefix(1);
     if (i > 5) {
-      if (i > 6) room.extraFields += separator;
-      room.extraFields += field;
-      continue;
+      // The fields after the subregion are kept as they stand: joining the
+      // split pieces again would drop a trailing empty field at every read.
+      room.extraFields = std::string(body.substr(static_cast<size_t>(field.data() - body.data())));
+      break;
     }
     if (field.empty()) continue;
     if (i == 5) {

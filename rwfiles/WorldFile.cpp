@@ -92,11 +92,12 @@ SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
 }
 
 // Written so that it reads back as the same record: a tag without
-// connections keeps an empty connection field before it ("A :: TAG"), and a
-// room of an empty name and nothing else is a lone ':' (an empty line would
-// be no room at all).
+// connections keeps an empty connection field before it ("A :: TAG"), a room
+// of an empty name and nothing else is a lone ':' (an empty line would be no
+// room at all), and a name that begins with "//" (read from " // x", whose
+// blanks the name drops) gets a leading blank so it is not taken for a comment.
 std::string RoomText(const WorldRoom& room) {
-  std::string text = room.name;
+  std::string text = room.name.starts_with("//") ? " " + room.name : room.name;
   for (size_t i = 0; i < room.connections.size(); ++i) text += (i ? ", " : " : ") + room.connections[i];
   if (!room.tag.empty()) text += (room.connections.empty() ? " ::" : " :") + room.tag;
   if (text.find_first_not_of(" \t") == std::string::npos) text += ":";
