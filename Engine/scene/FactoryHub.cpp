@@ -18,9 +18,11 @@ int32_t SlotBitset::Acquire(bool* grew) {
     nextFree = slot + 1;
     return slot;
   };
-  if (nextFree != -1) {
-    // The hint just past the last block opens a new one without searching.
-    if (nextFree == n * 64) return addWord();
+  // A hint just past the last block searches like an occupied one: slots
+  // freed below it are taken before a block is added, so objects destroyed
+  // and created again and again (a scene rebuilt on every reload) reuse
+  // their slots instead of adding a block each round.
+  if (nextFree != -1 && nextFree < n * 64) {
     uint64_t& word = words[static_cast<size_t>(nextFree / 64)];
     const uint64_t bit = uint64_t{1} << (nextFree % 64);
     if ((word & bit) == 0) {

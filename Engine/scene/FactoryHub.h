@@ -2,8 +2,9 @@
 // built in place in 64-slot blocks that never move, so an object's address is
 // fixed for its life and creating or destroying one allocates nothing once
 // enough blocks exist. A slot is found through a bit set of occupied slots
-// with a next-free hint; objects hand their slot back through one global
-// release function that the hub installs at start-up ("FactoryHub_Init").
+// with a next-free hint; a block is added only when every slot is taken.
+// Objects hand their slot back through one global release function that the
+// hub installs at start-up ("FactoryHub_Init").
 //
 // Known limits: main thread only. Blocks are freed only by Shutdown, which runs
 // no destructors (the scenes have destroyed every pooled object by then).

@@ -175,12 +175,12 @@ TEST_F(ViewerFrame, AScreenImageThatAppearsIsShown) {
   EXPECT_TRUE(Near(app, "appeared", *shown, 1));
 }
 
-// 100 room loads and 100 hot reloads in one run: the GPU memory counters come
-// back to their level after the first load and nothing runs out (an exhausted
-// descriptor pool would log an error). Resident memory is recorded as the
-// test's property "residentGrowthKb" and not asserted: it grows by about
-// 100 kB per load or reload (10 % over this run), which the 5 % goal of a
-// soak does not allow.
+// 100 room loads and 100 hot reloads in one run: resident memory stays
+// within 5 % of where it was after the first load, the GPU memory counters
+// come back to their level and nothing runs out (an exhausted descriptor pool
+// would log an error). Every load destroys and creates the room's icon
+// objects: their pool slots are reused, not added to. The growth is recorded
+// as the test's property "residentGrowthKb".
 TEST_F(ViewerFrame, SoakOfRoomLoadsAndHotReloads) {
   const fs::path geometry = rooms / "tt_a01.txt";
   // One load or reload a frame or two apart, as a user or an editor makes them.
@@ -201,7 +201,10 @@ TEST_F(ViewerFrame, SoakOfRoomLoadsAndHotReloads) {
   };
   EXPECT_EQ(field(memory[1], "allocated "), field(memory[0], "allocated ")) << memory[0] << "\n" << memory[1];
   EXPECT_EQ(field(memory[1], "in use "), field(memory[0], "in use ")) << memory[0] << "\n" << memory[1];
-  RecordProperty("residentGrowthKb", std::to_string(field(memory[1], "rss ") - field(memory[0], "rss ")));
+  const long long startKb = field(memory[0], "rss "), growthKb = field(memory[1], "rss ") - startKb;
+  RecordProperty("residentGrowthKb", std::to_string(growthKb));
+  EXPECT_GT(startKb, 0) << memory[0];
+  EXPECT_LE(growthKb * 20, startKb) << memory[0] << "\n" << memory[1];
 }
 
 } // namespace

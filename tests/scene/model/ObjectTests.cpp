@@ -48,7 +48,7 @@ TEST(SlotBitset, SlotSequences) {
       {"fresh pool hands out slots in order", 0, {}, {0, 1, 2}, 1},
       {"65th slot opens a second block", 64, {}, {64, 65}, 2},
       {"released slot comes back first, then a new block", 64, {5}, {5, 64}, 2},
-      {"hint at the end opens a block although slot 10 is free", 64, {10, 63}, {63, 64, 65}, 2},
+      {"hint at the end searches for slot 10 before opening a block", 64, {10, 63}, {63, 10, 64}, 2},
       {"search skips the full low bytes", 64, {40, 20}, {20, 40, 64}, 2},
       {"an occupied hint falls back to the search", 4, {1, 2}, {2, 1, 4}, 1},
   };
@@ -74,9 +74,25 @@ TEST(SlotBitset, SlotSequences) {
   bool grew = false;
   EXPECT_EQ(bits.Acquire(&grew), 63);
   EXPECT_FALSE(grew);
+  EXPECT_EQ(bits.Acquire(&grew), 10);
+  EXPECT_FALSE(grew);
   EXPECT_EQ(bits.Acquire(&grew), 64);
   EXPECT_TRUE(grew);
-  EXPECT_EQ(bits.words[0] & (uint64_t{1} << 10), 0u);
+}
+
+// A scene rebuilt again and again (a room reloaded): the same number of
+// objects released in creation order and created anew never adds a block.
+TEST(SlotBitset, ReleasedAndRecreatedSetsKeepTheirBlocks) {
+  SlotBitset bits;
+  std::vector<int> held;
+  for (int round = 0; round < 50; ++round) {
+    for (int slot : held)
+      bits.Release(slot);
+    held.clear();
+    for (int i = 0; i < 100; ++i)
+      held.push_back(bits.Acquire(nullptr));
+  }
+  EXPECT_EQ(bits.words.size(), 2u);
 }
 
 TEST(SlotBitset, DoubleReleaseLogsOnceAndOutOfRangeIsIgnored) {

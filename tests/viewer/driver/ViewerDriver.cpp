@@ -29,9 +29,12 @@
 //   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
 //   fade <screen> <value>  set a screen's fade slider
 //   overlay                report the debug overlay's tracked values, one line each
-//   memory                 report the resident memory (kB) and the GPU memory counters (bytes)
+//   memory                 report the resident memory and the heap's bytes in use (kB) and
+//                          the GPU memory counters (bytes)
 //   rooms <file>           load every room listed in the file (region, room, folder per line)
 //   quit
+//   exit-now               end the process at once, without shutdown (under a heap
+//                          profiler, what is live at this step shows as leaked)
 // Every chooser call and message box is reported as "app: chooser <title>"
 // and "app: box <caption> | <text>". The script ends in a quit; a run that
 // outlives its frame limit reports "gave up".
@@ -64,6 +67,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cctype>
+#include <malloc.h>
 
 #include <deque>
 #include <filesystem>
@@ -237,7 +241,9 @@ void ReportMemory() {
   std::string rss = "unknown";
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) rss = Words(line).at(1);
-  Say("memory rss " + rss + " allocated " + std::to_string(zel::Graphics::GetVramAllocated()) + " in use " +
+  // The heap's bytes in use tell growth of live allocations from pages the allocator keeps.
+  const struct mallinfo2 heap = mallinfo2();
+  Say("memory rss " + rss + " heap " + std::to_string((heap.uordblks + heap.hblkhd) / 1024) + " allocated " + std::to_string(zel::Graphics::GetVramAllocated()) + " in use " +
       std::to_string(zel::Graphics::GetVramInUse()));
 }
 
@@ -278,6 +284,7 @@ bool Step() {
       return true;
     }
     if (op == "quit") return false;
+    if (op == "exit-now") std::_Exit(0);
     if (op == "command") RunCommand(Rest(line, 1));
     else if (op == "key") zel::Input::Inject::KeyState(Integer(w.at(1)), w.at(2) == "down");
     else if (op == "button") zel::Input::Inject::MouseButtonState(Integer(w.at(1)), w.at(2) == "down");
