@@ -5,12 +5,7 @@
 #include "Engine/core/DebugShapes.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Quaternion.h"
-// The colour-tag functions share their name with the text layout's tag
-// record; the functions are the ones this file calls.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "Engine/core/Strings.h"
-#pragma GCC diagnostic pop
 #include "Engine/debug/Debug.h"
 #include "Engine/debug/Messages.h"
 #include "Engine/debug/detail/DebugGeometry.h"
@@ -214,6 +209,11 @@ void DrawBoundsBox(const Transform3D& transform, const MeshBounds& bounds) {
 
 void DrawBoundsSphere(const Transform3D& transform, const MeshBounds& bounds) {
   ShapeBoundsSphere(transform.GetPosition() + bounds.center, bounds.size, bounds.radius);
+}
+
+void DrawPoint(const Vector3& /*position*/) {
+  EnsureDrawing();
+  FatalError(msg::drawingNotImplemented);
 }
 
 void UpdateDrawing() {

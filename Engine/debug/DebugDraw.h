@@ -101,6 +101,9 @@ void DrawCube(const Vector3& position, const Vector3& scale, const Vector3& eule
 // rotated, the sphere's radius not scaled); zero-size bounds draw nothing.
 void DrawBoundsBox(const Transform3D& transform, const MeshBounds& bounds);
 void DrawBoundsSphere(const Transform3D& transform, const MeshBounds& bounds);
+// A marker at a single point: not implemented. It makes the record and ends
+// in the fatal error "not implemented"; nothing in the engine calls it.
+[[noreturn]] void DrawPoint(const Vector3& position);
 
 // Frame hooks (the frame loop): the frame's lines and text into their meshes
 // and the colour back to white; then, at the present step, EndFrame and

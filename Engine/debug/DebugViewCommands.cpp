@@ -5,16 +5,11 @@
 #include "Engine/core/Bounds.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
+#include "Engine/core/Strings.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/DebugDraw.h"
-// The string helpers' colour-tag functions share their name with the text
-// layout's tag record, which DebugDraw.h brings in; neither is used here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include "Engine/core/Strings.h"
-#pragma GCC diagnostic pop
 #include "Engine/debug/Messages.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Mesh.h"

@@ -34,6 +34,7 @@ inline constexpr const char* drawMeshWithoutData =
     "Could not draw wireframe of mesh as it's set to not keep mesh data in system memory.";
 inline constexpr const char* drawMeshIndicesNotTriangles = "Debug::DrawMesh() indices of mesh not divisible by 3.";
 inline constexpr const char* drawTextBroken = "Debug::DrawText() is somewhat broken";
+inline constexpr const char* drawingNotImplemented = "not implemented";
 
 // Debug-view commands and the unregistered handlers
 inline constexpr const char* drawMeshBoundsFunction = "DrawMeshBounds";

@@ -31,6 +31,17 @@ std::optional<Rgb> AppRun::ProbeValue(const std::string& name) const {
   return rgb;
 }
 
+double AppRun::Said(const std::string& name) const {
+  const std::string key = "app: " + name + " ";
+  const size_t at = output.find(key);
+  if (at == std::string::npos) return -1;
+  std::istringstream in(output.substr(at + key.size(), output.find('\n', at) - at - key.size()));
+  in.imbue(std::locale::classic());
+  double value = -1;
+  in >> value;
+  return value;
+}
+
 std::vector<std::string> AppRun::UnexpectedErrors(const std::vector<std::string>& allowed) const {
   std::vector<std::string> found;
   std::istringstream in(output);

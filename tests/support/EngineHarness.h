@@ -12,6 +12,7 @@
 // its frame limit or it quits and reports "gave up".
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +29,11 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
+// True when no channel of p differs from q by more than the tolerance.
+inline bool Within(const Rgb& p, const Rgb& q, int tolerance) {
+  return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+}
+
 // ---- application side (link with the engine) ----
 
 struct Scenario {
@@ -36,6 +42,7 @@ struct Scenario {
   std::function<void()> teardown;          // at the shutdown hook: release what setup made
   int frameLimit = 600;
   std::function<void()> beforeSplash;      // at the before-splash-screen callback
+  bool steppedClock = false;               // the frame loop's clock advances 1/60 s a frame, however fast the machine
 };
 
 void Say(const std::string& text);
@@ -49,6 +56,9 @@ bool SaveScreenshot(Window* window, const std::string& path);
 // (fx1, fy1) differ from the colour by more than the tolerance in a channel;
 // -1 when unreadable.
 int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, Rgb colour, int tolerance);
+// How many pixels of that rectangle the predicate accepts; -1 when unreadable.
+int CountPixels(Window* window, float fx0, float fy0, float fx1, float fy1,
+                const std::function<bool(const Rgb&)>& accept);
 // Reads the pixel and reports it as a probe line.
 void Probe(const std::string& name, Window* window, float fx, float fy);
 // Starts the engine with the scenario named by argv[1]; returns Start's result.
@@ -62,6 +72,8 @@ struct AppRun {
   bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
   size_t Count(const std::string& text) const;
   std::optional<Rgb> ProbeValue(const std::string& name) const;
+  // The number the application said after "app: <name> "; -1 when it said none.
+  double Said(const std::string& name) const;
   // Error-level log lines and validation messages (also the layer's own "Validation Error" lines), except those containing one of the allowed texts.
   std::vector<std::string> UnexpectedErrors(const std::vector<std::string>& allowed = {}) const;
 };

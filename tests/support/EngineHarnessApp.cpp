@@ -28,6 +28,13 @@ namespace {
 const Scenario* current = nullptr;
 int frame = 0;
 
+// The frame loop reads its clock twice a frame: two half steps make 1/60 s.
+double SteppedClock() {
+  static double now = 0;
+  now += 1.0 / 120.0;
+  return now;
+}
+
 void BeforeSplash() {
   if (current->beforeSplash) current->beforeSplash();
 }
@@ -141,7 +148,8 @@ int ReadSpread(Window* window, float fx, float fy) {
   return high - low;
 }
 
-int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, Rgb colour, int tolerance) {
+int CountPixels(Window* window, float fx0, float fy0, float fx1, float fy1,
+                const std::function<bool(const Rgb&)>& accept) {
   int width = 0, height = 0;
   const std::vector<Rgb> pixels = ReadWindow(window, width, height);
   if (pixels.empty()) return -1;
@@ -151,13 +159,13 @@ int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, R
   const int y1 = std::min(height, static_cast<int>(fy1 * static_cast<float>(height)));
   int count = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const Rgb& p = pixels[static_cast<size_t>(y * width + x)];
-      if (std::abs(p.r - colour.r) > tolerance || std::abs(p.g - colour.g) > tolerance ||
-          std::abs(p.b - colour.b) > tolerance)
-        ++count;
-    }
+    for (int x = x0; x < x1; ++x)
+      if (accept(pixels[static_cast<size_t>(y * width + x)])) ++count;
   return count;
+}
+
+int CountDiffering(Window* window, float fx0, float fy0, float fx1, float fy1, Rgb colour, int tolerance) {
+  return CountPixels(window, fx0, fy0, fx1, fy1, [&](const Rgb& p) { return !Within(p, colour, tolerance); });
 }
 
 void Probe(const std::string& name, Window* window, float fx, float fy) {
@@ -181,6 +189,7 @@ int RunApp(int argc, char** argv, const std::map<std::string, Scenario>& scenari
   SetCallback_BeforeFirstFrame(BeforeFirstFrame);
   SetCallback_FrameUpdate(FrameUpdate);
   SetCallback_Shutdown(Shutdown);
+  if (current->steppedClock) SetFrameClock(SteppedClock);
   ZelEngineStartInfo info;
   info.applicationName = "Engine harness";
   const int result = EngineMain::Start(&info);

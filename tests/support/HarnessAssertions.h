@@ -16,9 +16,7 @@ namespace zel::test::harness {
 inline ::testing::AssertionResult Near(const AppRun& run, const std::string& probe, Rgb expected, int tolerance = 6) {
   const auto value = run.ProbeValue(probe);
   if (!value) return ::testing::AssertionFailure() << "no probe " << probe << "\n" << run.output;
-  if (std::abs(value->r - expected.r) <= tolerance && std::abs(value->g - expected.g) <= tolerance &&
-      std::abs(value->b - expected.b) <= tolerance)
-    return ::testing::AssertionSuccess();
+  if (Within(*value, expected, tolerance)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << probe << " is " << value->r << " " << value->g << " " << value->b
                                        << ", expected " << expected.r << " " << expected.g << " " << expected.b;
 }

@@ -3,27 +3,40 @@
 // black) and camera B (drawn after it, no clear), which stands 2 units to the
 // right, so a shape at world x appears 2 units further left through B. The
 // shapes sit in the right half of A's view; whichever camera is the main
-// camera shows them, the other must not.
+// camera shows them, the other must not. Further scenarios: the console's
+// debug views over a small scene, and the unimplemented point marker.
+#include "Engine/core/Log.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Zel.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/DebugDraw.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/Mesh.h"
+#include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Camera.h"
+#include "Engine/scene/Light.h"
+#include "Engine/scene/Object.h"
 #include "Engine/scene/Octree.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform.h"
+#include "Engine/vulkan/PipelineRegistry.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/HarnessScene.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace zel;
 using zel::test::harness::cameras;
 using zel::test::harness::CountDiffering;
+using zel::test::harness::CountPixels;
 using zel::test::harness::Main;
 using zel::test::harness::MakeCamera;
 using zel::test::harness::Probe;
@@ -31,6 +44,7 @@ using zel::test::harness::Rgb;
 using zel::test::harness::Say;
 using zel::test::harness::Scenario;
 using zel::test::harness::settle;
+using zel::test::harness::Within;
 
 constexpr float z = -5;
 const Rgb black{0, 0, 0};
@@ -108,6 +122,80 @@ void Screenshot(const std::string& name) {
 
 std::unique_ptr<octree<int, 8>> tree;
 
+// The debug views' scene through camera A: a grey quad turned by 45 degrees
+// in the upper left quarter (its world bounds are the square around the
+// diamond), a blue point light of range 0.5 in the upper right quarter, and a
+// cluster of empty objects in the lower half, which splits the scene's
+// spatial transform map into small leaves.
+struct ViewScene {
+  sptr<Mesh*> quad;
+  sptr<Material*> grey;
+  std::vector<sptr<Object3D*>> objects;
+  sptr<Light*> light;
+};
+std::unique_ptr<ViewScene> views;
+
+void MakeViewScene() {
+  Zel::mainCamera = MakeCamera(Vector4(0, 0, 0, 1), 0);
+  views = std::make_unique<ViewScene>();
+  const Vertex vertices[4] = {{{-0.5f, 0.5f, 0}, {0, 1}, {0, 0, 1}},
+                              {{0.5f, 0.5f, 0}, {1, 1}, {0, 0, 1}},
+                              {{0.5f, -0.5f, 0}, {1, 0}, {0, 0, 1}},
+                              {{-0.5f, -0.5f, 0}, {0, 0}, {0, 0, 1}}};
+  const unsigned indices[6] = {3, 1, 0, 2, 1, 3};
+  views->quad = sptr<Mesh*>(new Mesh());
+  views->quad->SetVertices(vertices, 4);
+  views->quad->SetIndices(indices, 6);
+  views->quad->Apply(true);
+  views->grey = sptr<Material*>(new Material(GetPipeline("unlit color")));
+  views->grey->SetPushConstantColor("color", Vector4(0.3f, 0.3f, 0.3f, 1));
+  sptr<Object3D*> diamond = Object3D::Create(-1, 0.75f, z, "diamond");
+  diamond->transform->SetRotation(0, 0, 45);
+  sptr<Renderer3D*> renderer = diamond->AddComponent<Renderer3D>();
+  renderer->SetMesh(views->quad);
+  renderer->SetMaterial(views->grey);
+  views->objects.push_back(diamond);
+  views->light = Light::Create(0, 0.5f, 1);
+  views->light->SetColor(0, 0, 1, 1);
+  views->light->SetPosition(1, 0.75f, z);
+  for (int i = 0; i < 40; ++i)
+    views->objects.push_back(
+        Object3D::Create(-0.5f + 0.025f * static_cast<float>(i), -0.75f - 0.01f * static_cast<float>(i % 5), z, "dot"));
+}
+
+// Pixels of each kind in the whole window: any drawing (not black), the
+// quad's grey, the mesh bounds' orange (1, 0.34, 0.14) and the light's blue
+// (0, 0, 1) as the sRGB window shows them, and the octree's leaf colours
+// (red and green by depth, no blue).
+void CountKinds(const std::string& phase) {
+  const auto count = [&](const char* kind, const std::function<bool(const Rgb&)>& accept) {
+    Say(phase + " " + kind + " " + std::to_string(CountPixels(Main(), 0, 0, 1, 1, accept)));
+  };
+  Say(phase + " drawn " + std::to_string(CountDiffering(Main(), 0, 0, 1, 1, black, 40)));
+  count("grey", [](const Rgb& p) { return Within(p, {77, 77, 77}, 12); });
+  count("orange", [](const Rgb& p) { return Within(p, {255, 158, 105}, 12); });
+  count("blue", [](const Rgb& p) { return Within(p, {0, 0, 255}, 12); });
+  count("leaves", [](const Rgb& p) { return p.b < 10 && std::max(p.r, p.g) > 200; });
+  Screenshot("views_" + phase);
+}
+
+// Each view is switched on through the console, shown for a settled stretch
+// and switched off again; the pixels are counted before, during each and after.
+bool ViewFrames(int frame) {
+  static const char* commands[] = {"showMeshBounds", "showLightBounds", "showOctreeTransform"};
+  static const char* phases[] = {"mesh", "light", "octree"};
+  const int phase = frame / settle - 1; // 0, 1, 2 while a view is on
+  if (frame % settle != 0) return true;
+  if (frame == settle) CountKinds("before");
+  if (phase >= 1 && phase <= 3) {
+    CountKinds(phases[phase - 1]);
+    CommandConsole::Execute(std::string(commands[phase - 1]) + " off");
+  }
+  if (phase >= 0 && phase <= 2) CommandConsole::Execute(std::string(commands[phase]) + " on");
+  if (phase == 4) CountKinds("after");
+  return phase < 4;
+}
+
 std::map<std::string, Scenario> Scenarios() {
   std::map<std::string, Scenario> s;
   s["shapes"] = {TwoCameras,
@@ -145,6 +233,20 @@ std::map<std::string, Scenario> Scenarios() {
                    tree.reset();
                    ReleaseCameras();
                  }};
+  s["views"] = {MakeViewScene, ViewFrames, [] {
+                  views.reset();
+                  ReleaseCameras();
+                }};
+  s["point"] = {nullptr, [](int) {
+                  Say(std::string("record before ") + (Debug::drawing != nullptr ? "yes" : "no"));
+                  try {
+                    Debug::DrawPoint(Vector3(0, 0, z));
+                  } catch (const FatalErrorException& e) {
+                    Say(std::string("fatal ") + e.what());
+                  }
+                  Say(std::string("record after ") + (Debug::drawing != nullptr ? "yes" : "no"));
+                  return false;
+                }};
   return s;
 }
 

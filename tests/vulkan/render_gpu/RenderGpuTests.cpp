@@ -88,7 +88,7 @@ TEST_P(RenderGpuScenario, ShowsItsColoursAtEveryProbe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, RenderGpuScenario, ::testing::ValuesIn(probeScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& param) { return std::string(param.param.name); });
 
 TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
   const AppRun run = Run("nocamera");
