@@ -29,10 +29,15 @@ Physics* Guarded() {
 Physics* Physics::Create() {
   if (instance) return instance;
   skevPhys::SetLogCallbacks([](const std::string& s) { Print(s); }, [](const std::string& s) { PrintError(s); });
-  // Solved box contacts show as a small cube at the point and a line along the normal.
+  // Each solved box contact: a yellow half-unit cube at the point and a green
+  // line along the normal; the caller's colour is given back.
   skevPhys::SetContactDrawer([](const Vector3& point, const Vector3& normal) {
-    Debug::ShapeCube(point, Vector3(0.1f, 0.1f, 0.1f), Vector3(0, 0, 0));
+    const Vector4 saved = Debug::ShapeColor();
+    Debug::SetShapeColor(Vector4(1, 1, 0, 1));
+    Debug::ShapeCube(point, Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0));
+    Debug::SetShapeColor(Vector4(0, 1, 0, 1));
     Debug::ShapeLine(point, point + normal);
+    Debug::SetShapeColor(saved);
   });
   instance = new Physics();
   return instance;

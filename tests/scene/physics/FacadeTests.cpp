@@ -176,16 +176,16 @@ TEST_F(FacadeTest, RigidbodiesRegisterWhileTheFacadeExists) {
 struct ShapeRecorder {
   static inline Vector4 color{1, 1, 1, 1};
   static inline std::vector<std::pair<Vector3, Vector4>> cubes; // size, colour
-  static inline int lines = 0;
+  static inline std::vector<Vector4> lines;                     // colour
   ShapeRecorder() {
     color = Vector4{0.5f, 0.5f, 0.5f, 1};
     cubes.clear();
-    lines = 0;
+    lines.clear();
     Debug::ShapeFunctions f;
     f.getColor = [] { return color; };
     f.setColor = [](const Vector4& c) { color = c; };
     f.drawCube = [](const Vector3&, const Vector3& s, const Vector3&) { cubes.push_back({s, color}); };
-    f.drawLine = [](const Vector3&, const Vector3&) { ++lines; };
+    f.drawLine = [](const Vector3&, const Vector3&) { lines.push_back(color); };
     Debug::InstallShapeFunctions(f);
   }
   ~ShapeRecorder() { Debug::InstallShapeFunctions({}); }
@@ -207,9 +207,19 @@ TEST_F(FacadeTest, DebugDrawShowsEveryBoxAndTheContactsOfTheSteps) {
   EXPECT_EQ(ShapeRecorder::cubes[0].second, Vector4(0.3f, 0.3f, 1, 1));
   EXPECT_EQ(ShapeRecorder::cubes.back().first, Vector3(40, 1, 40));
   EXPECT_EQ(ShapeRecorder::color, Vector4(0.5f, 0.5f, 0.5f, 1));
-  // Four seconds of steps: the grid lands on the floor, and its contacts are drawn.
+  // Four seconds of steps: the grid lands on the floor, and each contact is
+  // drawn as a yellow half-unit cube and a green normal line.
+  ShapeRecorder::cubes.clear();
   for (int frame = 0; frame < 240; ++frame) Physics::FrameUpdate();
-  EXPECT_GT(ShapeRecorder::lines, 0);
+  ASSERT_FALSE(ShapeRecorder::lines.empty());
+  EXPECT_EQ(ShapeRecorder::cubes.size(), ShapeRecorder::lines.size());
+  for (const auto& [size, colour] : ShapeRecorder::cubes) {
+    EXPECT_EQ(size, Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(colour, Vector4(1, 1, 0, 1));
+  }
+  for (const Vector4& colour : ShapeRecorder::lines)
+    EXPECT_EQ(colour, Vector4(0, 1, 0, 1));
+  EXPECT_EQ(ShapeRecorder::color, Vector4(0.5f, 0.5f, 0.5f, 1));
 }
 
 } // namespace
