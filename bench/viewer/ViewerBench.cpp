@@ -15,7 +15,11 @@
 //     viewer's start, the room load and the first frame, against the floor
 //     program's start to its first frame and, where vulkan-tools is
 //     installed, vkcube's (goal: at most 1.5x vkcube). The viewer's own start
-//     room is not in the data set: its failed load and placeholder count in.
+//     room is not in the data set: its failed load and placeholder count in;
+//   - hot reload: the room's geometry file, and separately its shown screen
+//     image, rewritten on disk (in a copy of the room's files), to the first
+//     presented frame that shows the reloaded room: frames after the write
+//     (goal: at most 2) and the time, against the load or switch it repeats.
 //
 // "Presented" means the frame that shows the screen went through
 // vkQueuePresentKHR and the device is idle: lavapipe renders on its own
@@ -51,18 +55,24 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +98,7 @@ struct RoomChoice {
   std::string region;   // the rooms folder's name before "-rooms"
   std::string roomName; // the geometry file's stem after its first '_'
   std::string fullName;
+  fs::path folder; // the rooms folder holding its files
   int screens = 0;
   uintmax_t geometryBytes = 0;
   std::vector<Bytes> screenFiles; // the screen images' bytes, screen 0 first
@@ -122,6 +133,7 @@ std::optional<RoomChoice> PickRoom(const fs::path& data) {
       room.region = folderName.substr(0, folderName.size() - 6);
       room.roomName = stem.substr(first + 1);
       room.fullName = stem;
+      room.folder = folder.path();
       room.screens = cameras;
       room.geometryBytes = file.file_size(error);
       bool complete = true;
@@ -186,9 +198,16 @@ void BM_LibpngDecode(benchmark::State& state, std::string name, std::vector<int>
 
 int framesLeft = 0;
 bool* stopAfterFrames = nullptr;
+// Runs once, right after the next frame's viewer update (its hot-reload check).
+std::function<void()> afterNextUpdate;
+// Wall-clock seconds of the last frame's viewer update.
+double lastUpdateSeconds = 0;
 
 void FrameUpdate() {
+  const Clock::time_point begin = Clock::now();
   rain::OnFrameUpdate();
+  lastUpdateSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  if (afterNextUpdate) std::exchange(afterNextUpdate, nullptr)();
   if (stopAfterFrames && --framesLeft <= 0) *stopAfterFrames = true;
 }
 
@@ -309,6 +328,120 @@ void BM_RoomFrame(benchmark::State& state, FrameContent content) {
   viewer.ApplyIconVisibility();
 }
 
+// ---- hot reload ----
+
+// The room's files copied into a folder of their own and loaded from there
+// (a custom room folder beside a link to the real region folder), so that
+// rewriting them leaves the data set alone.
+fs::path reloadRoot;
+
+fs::path ReloadRoomsFolder() { return reloadRoot / (chosen.region + "-rooms"); }
+
+bool PrepareReloadFolder() {
+  reloadRoot = fs::temp_directory_path() / ("viewer_bench_reload_" + std::to_string(::getpid()));
+  std::error_code error;
+  fs::remove_all(reloadRoot, error);
+  fs::create_directories(ReloadRoomsFolder(), error);
+  if (error) return false;
+  const fs::path region = zel::platform::ResolveCaseInsensitive(chosen.folder.parent_path() / chosen.region);
+  if (fs::is_directory(region, error)) fs::create_directory_symlink(region, reloadRoot / chosen.region, error);
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string prefix = lower(chosen.fullName);
+  for (const fs::directory_entry& file : fs::directory_iterator(chosen.folder, error)) {
+    const std::string stem = lower(file.path().stem().string());
+    if (stem == prefix || stem.rfind(prefix + "_", 0) == 0)
+      fs::copy_file(file.path(), ReloadRoomsFolder() / file.path().filename(), error);
+    if (error) return false;
+  }
+  return true;
+}
+
+enum class ReloadedFile { Geometry, ScreenImage };
+// When the file is written: between two frames (the next frame's check sees
+// it), or during a frame just after its check (the latest a write can come:
+// the check of the frame after sees it).
+enum class WriteMoment { BetweenFrames, AfterTheCheck };
+
+std::string ReloadName(ReloadedFile file, WriteMoment moment) {
+  return std::string(file == ReloadedFile::Geometry ? "reload_geometry" : "reload_image") +
+         (moment == WriteMoment::AfterTheCheck ? "_late" : "");
+}
+
+// Frames from the write to the first presented frame of the reload, by name.
+std::map<std::string, double> reloadFrames;
+
+// The write time the viewer recorded for the file at its last load or reload.
+fs::file_time_type WatchedTime(ReloadedFile file) {
+  const rain::Rain& viewer = *rain::application;
+  if (file == ReloadedFile::Geometry) return viewer.watchedFiles.roomTextTime;
+  const auto& images = viewer.watchedFiles.screenImageTimes;
+  const size_t shown = static_cast<size_t>(viewer.screenIndex);
+  return shown < images.size() ? images[shown].time : fs::file_time_type::min();
+}
+
+// A file is rewritten as an editor saves it; the room is loaded from the copy
+// and shows screen 0. Each iteration's time runs from the end of the write to
+// the first presented frame that shows the reloaded room or screen; the
+// counters give how many frames that took ("frames_after_write", the first
+// frame counted is the one during or after the write) and the viewer's update
+// in the frame that reloads ("reload_call_ms": the load itself). The geometry
+// file gets its own bytes again, the screen image those of another screen
+// in turn, so that the picture changes.
+void BM_HotReload(benchmark::State& state, ReloadedFile file, WriteMoment moment) {
+  rain::Rain& viewer = *rain::application;
+  const fs::path rooms = ReloadRoomsFolder();
+  viewer.LoadRoom(chosen.region, chosen.roomName, 0, rooms.string() + "/");
+  PresentFrames(2);
+  if (!viewer.room.Get()) {
+    state.SkipWithError("the room did not load from its copy");
+    return;
+  }
+  fs::path target;
+  if (file == ReloadedFile::Geometry) target = viewer.watchedFiles.roomTextPath;
+  else viewer.GetScreenImagePath(target, 0);
+  const Bytes ownBytes = ReadFile(target);
+  constexpr int frameLimit = 10;
+  double frames = 0, reloadCallSeconds = 0, latencySeconds = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    const fs::file_time_type before = WatchedTime(file);
+    const size_t next = static_cast<size_t>(++turn % chosen.screens);
+    const Bytes& bytes = file == ReloadedFile::Geometry ? ownBytes : chosen.screenFiles[next];
+    Clock::time_point written;
+    auto write = [&] {
+      std::ofstream(target, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      written = Clock::now();
+    };
+    if (moment == WriteMoment::BetweenFrames) write();
+    else afterNextUpdate = write;
+    int count = 0;
+    do {
+      PresentFrames(1);
+      ++count;
+    } while (WatchedTime(file) == before && count < frameLimit);
+    if (WatchedTime(file) == before) {
+      state.SkipWithError("the reload was not seen within 10 frames");
+      return;
+    }
+    const double latency = std::chrono::duration<double>(Clock::now() - written).count();
+    state.SetIterationTime(latency);
+    latencySeconds += latency;
+    frames += count;
+    reloadCallSeconds += lastUpdateSeconds;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["frames_after_write"] = frames / n;
+  state.counters["reload_call_ms"] = reloadCallSeconds / n * 1e3;
+  const std::string name = ReloadName(file, moment);
+  measured[name] = latencySeconds / n;
+  measured[name + "_call"] = reloadCallSeconds / n;
+  reloadFrames[name] = frames / n;
+}
+
 fs::path screenshotFolder;
 
 void SaveScreenshot(const std::string& name) {
@@ -325,6 +458,29 @@ void PrintRatio(const std::string& what, const std::string& name, const std::str
   const char* against = reference == "floor" ? "the floor's" : "libpng's";
   std::printf("%-40s %8.2f ms = %5.2f x %s %.2f ms (goal at most %.1f x: %s)\n", what.c_str(), measured[name] * 1e3,
               ratio, against, references[reference] * 1e3, goal, ratio <= goal ? "met" : "missed");
+}
+
+// Frames from the write to the first presented frame of the reload (goal:
+// at most 2), and the time against the load or screen switch it repeats.
+void PrintHotReloads() {
+  const struct {
+    const char* what;
+    std::string name;
+    const char* reference;
+    const char* referenceWhat;
+  } rows[] = {{"Hot reload, geometry, between frames", "reload_geometry", "load", "load to first screen"},
+              {"Hot reload, geometry, after the check", "reload_geometry_late", "load", "load to first screen"},
+              {"Hot reload, screen image, between frames", "reload_image", "switch", "screen switch"},
+              {"Hot reload, screen image, after the check", "reload_image_late", "switch", "screen switch"}};
+  for (const auto& row : rows) {
+    if (!reloadFrames.count(row.name)) continue;
+    const double frames = reloadFrames[row.name];
+    std::printf("%-40s %8.2f ms, %.1f frames after the write (goal at most 2: %s); reload call %.2f ms", row.what,
+                measured[row.name] * 1e3, frames, frames <= 2 ? "met" : "missed", measured[row.name + "_call"] * 1e3);
+    if (measured.count(row.reference))
+      std::printf(", %s %.2f ms", row.referenceWhat, measured[row.reference] * 1e3);
+    std::printf("\n");
+  }
 }
 
 // Runs the floor program beside this one (same X server and device, before
@@ -476,7 +632,22 @@ void RunBenchmarks() {
                                 {"Viewer/RoomFrame/without_icons", FrameContent::RoomWithoutIcons},
                                 {"Viewer/RoomFrame/without_room_plane", FrameContent::NoRoomPlane}})
     benchmark::RegisterBenchmark(name, BM_RoomFrame, content)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+  const bool reloadFolder = PrepareReloadFolder();
+  if (!reloadFolder)
+    std::cout << "Could not copy the room to " << reloadRoot.string() << ": hot reloads not measured.\n";
+  for (auto [name, file, moment] :
+       {std::tuple{"Viewer/HotReload/geometry/between_frames", ReloadedFile::Geometry, WriteMoment::BetweenFrames},
+        {"Viewer/HotReload/geometry/after_the_check", ReloadedFile::Geometry, WriteMoment::AfterTheCheck},
+        {"Viewer/HotReload/screen_image/between_frames", ReloadedFile::ScreenImage, WriteMoment::BetweenFrames},
+        {"Viewer/HotReload/screen_image/after_the_check", ReloadedFile::ScreenImage, WriteMoment::AfterTheCheck}})
+    if (reloadFolder)
+      benchmark::RegisterBenchmark(name, BM_HotReload, file, moment)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(6);
   benchmark::RunSpecifiedBenchmarks();
+  std::error_code error;
+  if (!reloadRoot.empty()) fs::remove_all(reloadRoot, error);
 
   rain::application->LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
   PresentFrames(2);
@@ -489,6 +660,7 @@ void RunBenchmarks() {
   PrintRatio("Room frame with icons, 1400 x 800", "frame", "floor", 1.5);
   PrintRatio("Room frame without icons", "frame_no_icons", "floor", 1.5);
   PrintRatio("Frame without the room plane", "frame_no_plane", "floor", 1.5);
+  PrintHotReloads();
   Zel::Quit();
 }
 
