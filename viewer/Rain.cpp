@@ -70,6 +70,8 @@ void EnsureTrailingSlash(std::string& text) {
 }
 
 void OnBeforeFirstFrame() {
+  // The viewer registers its console command but keeps the console window shut.
+  zel::CommandConsole::allowToggle = false;
   application = zel::sptr<Rain*>(new Rain());
   application->Init();
 }

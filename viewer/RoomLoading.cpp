@@ -10,6 +10,7 @@
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Random.h"
+#include "Engine/debug/CommandConsole.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/platform/Platform.h"
@@ -70,7 +71,7 @@ void PickRandomStartRoom(std::string& region, std::string& roomName) {
 }
 
 void RoomCommand(const std::vector<std::string>& words) {
-  if (words.empty()) {
+  if (!zel::CommandConsole::CheckArgCount(words, 1)) {
     zel::CommandConsole::PrintError(messages::roomNameNeeded);
     return;
   }

@@ -75,6 +75,7 @@ TEST(RoomRequest, ConsoleRefusalsAndTheMissingName) {
   zel::test::BecomeMainThread();
   zel::test::LogCapture log;
   RoomCommand({});
+  EXPECT_TRUE(log.Contains("Not enough arguments, 1 expected.")) << log.Text();
   EXPECT_TRUE(log.Contains("please provide a room name such as \"cc_a02\"")) << log.Text();
   for (const char* name : {"su_../x", "su_a/b", "su_a\\b"}) {
     log.Clear();

@@ -22,10 +22,13 @@ constexpr const char* marginProbe = "probe margin 0.04 0.5";
 constexpr const char* planeProbe = "probe plane 0.5 0.5";
 
 TEST_F(ViewerRun, SmokeStartOneCommandOneProbeQuit) {
-  const AppRun app = Run({"wait 3", "command room tt_a01", "wait 4", marginProbe, "quit"});
+  // The console's toggle key (grave accent) opens nothing in the viewer.
+  const AppRun app =
+      Run({"wait 3", "command room tt_a01", "key 96 down", "wait 2", "key 96 up", "wait 2", "state", marginProbe, "quit"});
   ExpectClean(app);
   EXPECT_TRUE(app.Has("app: started")) << app.output;
   EXPECT_TRUE(app.ProbeValue("margin").has_value()) << app.output;
+  EXPECT_TRUE(app.Has("app: console closed")) << app.output;
   EXPECT_TRUE(app.Has("app: shut down")) << app.output;
   EXPECT_TRUE(app.Has("Bye! <3")) << app.output;
 }

@@ -19,7 +19,7 @@
 //   index <position>       set the palette list position (as the palette stepper does)
 //   state                  report the viewer's state (title, room, screen, palettes,
 //                          toggles, number boxes, fade sliders, fade values, water
-//                          level, UI scale, room camera position)
+//                          level, UI scale, room camera position, console window)
 //   pointer-on <target> [x y]  move the pointer onto a widget: "element:<layout name>",
 //                          "box:<0..3>" (palette, fade palette, effect A, effect B) or
 //                          "slider:<screen>"; x and y in the widget's own units (0 0 its
@@ -149,6 +149,7 @@ void ReportState() {
     Say("fade factor " + zel::platform::FormatShortest(m->GetPushConstantFloat("fadePaletteFactor")) +
         " effects " + std::to_string(m->GetPushConstantInt("effectA")) + " " +
         std::to_string(m->GetPushConstantInt("effectB")));
+  Say(std::string("console ") + (zel::CommandConsole::isOpen ? "open" : "closed"));
   Say("toggles filter " + std::to_string(viewer.filterToggle) + " neuron " + std::to_string(viewer.neuronToggle));
   const rain::FadePanel& panel = viewer.fadePanel;
   std::string boxes;
