@@ -3,7 +3,9 @@
 // window-filling quad that samples a 1400 x 800 RGBA texture (nearest
 // filtering, no mipmaps); every frame acquires, records, submits, presents
 // and waits for the queue, as the viewer benchmark's frames do. Immediate
-// presentation when the surface offers it, FIFO otherwise.
+// presentation when the surface offers it, FIFO otherwise. The "CPU" column
+// is the processor time of the whole process per frame, lavapipe's threads
+// included.
 //
 // After the benchmark table the program prints "floor frame ms <value>"
 // (the mean wall-clock time of a frame), which viewer_bench reads when it
@@ -548,6 +550,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("present mode", floor.presentModeName);
     benchmark::RegisterBenchmark("Floor/TexturedQuadFrame_1400x800", BM_FloorFrame)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(2);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,9 +27,15 @@
 // "call_ms" (with "call_cpu_ms", the main thread's processor time) and
 // "frame_ms" split a load or switch into the viewer's call and the frame.
 // The references run first; the ratio counters ("x_decode", "x_floor")
-// divide by them, and a summary of the ratios follows the table.
+// divide by them, and a summary of the ratios follows the table. The steady
+// frames (and the floor's) also give the processor time of the whole process
+// per frame in the "CPU" column, lavapipe's rendering threads included: the
+// work a frame takes, which the machine's load changes less than the wall
+// clock; "draw_calls" counts the frame's draws.
 //
-//   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>]
+//   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>] [--skip-startup]
+//
+// --skip-startup leaves out the start-up runs (ten process starts).
 //
 // The program writes its config.ini beside itself (the engine reads it from
 // there), where the build keeps a copy of the resource pack.
@@ -44,6 +50,7 @@
 #include "Engine/platform/Platform.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Object.h"
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "rwfiles/Room.h"
@@ -321,6 +328,7 @@ void BM_RoomFrame(benchmark::State& state, FrameContent content) {
   PresentFrames(3);
   const Clock::time_point start = Clock::now();
   for (auto _ : state) PresentFrames(1);
+  state.counters["draw_calls"] = static_cast<double>(zel::GetRenderStats()->drawCalls);
   const char* names[] = {"frame", "frame_no_icons", "frame_no_plane"};
   Report(state, names[static_cast<int>(content)], start, "floor");
   SetRoomPlaneShown(true);
@@ -631,7 +639,11 @@ void RunBenchmarks() {
   for (auto [name, content] : {std::pair{"Viewer/RoomFrame/with_icons", FrameContent::RoomWithIcons},
                                 {"Viewer/RoomFrame/without_icons", FrameContent::RoomWithoutIcons},
                                 {"Viewer/RoomFrame/without_room_plane", FrameContent::NoRoomPlane}})
-    benchmark::RegisterBenchmark(name, BM_RoomFrame, content)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    benchmark::RegisterBenchmark(name, BM_RoomFrame, content)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->MinTime(2);
   const bool reloadFolder = PrepareReloadFolder();
   if (!reloadFolder)
     std::cout << "Could not copy the room to " << reloadRoot.string() << ": hot reloads not measured.\n";
@@ -676,10 +688,13 @@ void WriteConfig(const fs::path& data) {
 int main(int argc, char** argv) {
   std::vector<char*> args;
   std::string startupRoom;
+  bool skipStartup = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--screenshots=", 0) == 0)
       screenshotFolder = fs::absolute(arg.substr(14));
+    else if (arg == "--skip-startup")
+      skipStartup = true;
     else if (arg.rfind("--startup-room=", 0) == 0)
       startupRoom = arg.substr(15);
     else if (arg.rfind("--startup-since=", 0) == 0)
@@ -721,7 +736,7 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
   WriteConfig(data);
   MeasureFloor();
-  MeasureStartup();
+  if (!skipStartup) MeasureStartup();
 
   SetCallback_BeforeFirstFrame(RunBenchmarks);
   const int result = zel::EngineMain::Start(info);

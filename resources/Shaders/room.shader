@@ -30,10 +30,20 @@
 // The game mixes the palette's stored byte values (fade palette, fog, effect
 // colours, decals), not linear light: palettes and the effect image are bound
 // through their sRGB views, so their samples are encoded back to the stored
-// values before mixing, and the result is decoded once at the end for the
-// sRGB target. The screen image is bound through its UNORM view and read with
-// texelFetch, so its codes arrive exact whatever its filter. Every image is
-// addressed by its rows in memory (row 0 is the first row of the file).
+// values before mixing (Stored: a polynomial close enough to the sRGB curve
+// that every byte value comes back exact, without a pow per channel), and the
+// result is decoded once at the end for the sRGB target. The screen image is
+// bound through its UNORM view and read with texelFetch, so its codes arrive
+// exact whatever its filter. Every image is addressed by its rows in memory
+// (row 0 is the first row of the file).
+//
+// Cost: the colours that are the same for every pixel (the single colours of
+// row 0, the fog amount and both effect colours' four texels) are worked out
+// per vertex and reach the fragments as flat values; a pixel reads its code,
+// the two palettes' texels of its surface rows, the cloud noise and its decal
+// colour. A software rasteriser runs both sides of every branch, so what
+// stays per pixel is what costs. The stages are compiled apart: both declare
+// the images and constants they read and the palette helpers.
 //
 // Material values: "mainTex" (the screen image), "noiseTex" (the game's cloud
 // noise, UNORM), "palette", "fadePalette", "effects", the uniform block
@@ -55,11 +65,62 @@
 ZEL_DECLARE_TRANSFORM
 ZEL_DECLARE_CAMERA(1)
 ZEL_DECLARE_DEFAULT_VERTEX
+layout(set = 2, binding = 2) uniform sampler2D palette;
+layout(set = 2, binding = 3) uniform sampler2D fadePalette;
+layout(set = 2, binding = 4) uniform sampler2D effects;
+layout(push_constant) uniform Constants {
+  vec2 screenPan;
+  vec2 mousePos;
+  float voidFadeIntensity;
+  float clouds;
+  float fadePaletteFactor;
+  int effectA;
+  int effectB;
+} constants;
+
+// The stored byte value (as 0 to 1) of an sRGB-view sample. Above the curve's
+// linear toe, 1.055 x^(1/2.4) - 0.055 is a polynomial in the fourth root of
+// x, within 0.012 / 255 of the curve at every byte value.
+vec3 Stored(vec3 linear) {
+  vec3 t = sqrt(sqrt(linear));
+  vec3 curve = (((0.0764924975 * t - 0.323431682) * t + 1.11208961) * t + 0.199953621) * t - 0.0650813091;
+  vec3 s = mix(curve, 12.92 * linear, lessThanEqual(linear, vec3(0.0031308)));
+  return round(clamp(s, 0.0, 1.0) * 255.0) / 255.0;
+}
+
+// A texel by column and row from the top of the image, clamped to it.
+vec4 Texel(sampler2D image, int x, int row) {
+  ivec2 size = textureSize(image, 0);
+  return texelFetch(image, clamp(ivec2(x, row), ivec2(0), size - 1), 0);
+}
+
+// A palette colour: column x, row from the top of the palette's upper half,
+// with the fade palette mixed in.
+vec3 Palette(int x, int row) {
+  vec3 a = Stored(Texel(palette, x, row).rgb);
+  vec3 b = Stored(Texel(fadePalette, x, row).rgb);
+  return mix(a, b, constants.fadePaletteFactor);
+}
+
 layout(location = 0) out vec2 uv;
+// Sky, fog (fog amount in w), black, deep water near and far, water surface.
+layout(location = 1) flat out vec4 singles[6];
+// Effect colour A, then B: sunlit near, shaded near, sunlit far, shaded far.
+layout(location = 7) flat out vec4 effectColours[8];
 
 void main() {
   uv = inUV;
   gl_Position = zelCamera.viewProjection * zelTransform.model * vec4(inPosition, 1.0);
+  singles[0] = vec4(Palette(0, 0), 0.0);
+  singles[1] = vec4(Palette(1, 0), 1.0 - Palette(9, 0).r);
+  singles[2] = vec4(Palette(2, 0), 0.0);
+  singles[3] = vec4(Palette(4, 0), 0.0);
+  singles[4] = vec4(Palette(5, 0), 0.0);
+  singles[5] = vec4(Palette(6, 0), 0.0);
+  for (int k = 0; k < 2; ++k) {
+    int effect = k == 0 ? constants.effectA : constants.effectB;
+    for (int i = 0; i < 4; ++i) effectColours[4 * k + i] = vec4(Stored(Texel(effects, effect * 2 + i % 2, i / 2).rgb), 0.0);
+  }
 }
 
 #stage frag
@@ -69,7 +130,6 @@ layout(set = 2, binding = 0) uniform sampler2D mainTex;
 layout(set = 2, binding = 1) uniform sampler2D noiseTex;
 layout(set = 2, binding = 2) uniform sampler2D palette;
 layout(set = 2, binding = 3) uniform sampler2D fadePalette;
-layout(set = 2, binding = 4) uniform sampler2D effects;
 layout(set = 2, binding = 5) uniform waterBuffer {
   float level;
   float flag;
@@ -87,19 +147,15 @@ layout(push_constant) uniform Constants {
   int effectA;
   int effectB;
 } constants;
-layout(location = 0) in vec2 uv;
-layout(location = 0) out vec4 outColor;
 
-const int waterColumns = 140;
-
-// The stored byte value (as 0 to 1) of an sRGB-view sample.
+// The stored byte value (as 0 to 1) of an sRGB-view sample. Above the curve's
+// linear toe, 1.055 x^(1/2.4) - 0.055 is a polynomial in the fourth root of
+// x, within 0.012 / 255 of the curve at every byte value.
 vec3 Stored(vec3 linear) {
-  vec3 s = vec3(zelLinearToSrgb(linear.r), zelLinearToSrgb(linear.g), zelLinearToSrgb(linear.b));
+  vec3 t = sqrt(sqrt(linear));
+  vec3 curve = (((0.0764924975 * t - 0.323431682) * t + 1.11208961) * t + 0.199953621) * t - 0.0650813091;
+  vec3 s = mix(curve, 12.92 * linear, lessThanEqual(linear, vec3(0.0031308)));
   return round(clamp(s, 0.0, 1.0) * 255.0) / 255.0;
-}
-
-float SrgbToLinear(float x) {
-  return x <= 0.04045 ? x / 12.92 : pow((x + 0.055) / 1.055, 2.4);
 }
 
 // A texel by column and row from the top of the image, clamped to it.
@@ -116,17 +172,34 @@ vec3 Palette(int x, int row) {
   return mix(a, b, constants.fadePaletteFactor);
 }
 
-// Effect colour `effect` at a depth (0 to 29) and shade (0 sunlit, 1 shaded).
-vec3 EffectColour(int effect, int depth, float shade) {
-  vec3 sunNear = Stored(Texel(effects, effect * 2, 0).rgb);
-  vec3 shadeNear = Stored(Texel(effects, effect * 2 + 1, 0).rgb);
-  vec3 sunFar = Stored(Texel(effects, effect * 2, 1).rgb);
-  vec3 shadeFar = Stored(Texel(effects, effect * 2 + 1, 1).rgb);
+layout(location = 0) in vec2 uv;
+layout(location = 1) flat in vec4 singles[6];
+layout(location = 7) flat in vec4 effectColours[8];
+layout(location = 0) out vec4 outColor;
+
+const int waterColumns = 140;
+
+// The linear value of an sRGB-encoded colour, for the sRGB target. Exact:
+// the colour lies between byte values, and an approximation would move some
+// pixels across a rounding edge.
+vec3 SrgbToLinear(vec3 c) {
+  vec3 curve = pow((c + 0.055) / 1.055, vec3(2.4));
+  return mix(curve, c / 12.92, lessThanEqual(c, vec3(0.04045)));
+}
+
+// Effect colour A (k 0) or B (k 1) at a depth (0 to 29) and shade (0 sunlit, 1 shaded).
+vec3 EffectColour(int k, int depth, float shade) {
   float far = float(depth) / 30.0;
-  return mix(mix(sunNear, sunFar, far), mix(shadeNear, shadeFar, far), shade);
+  vec3 sun = mix(effectColours[4 * k].rgb, effectColours[4 * k + 2].rgb, far);
+  vec3 shaded = mix(effectColours[4 * k + 1].rgb, effectColours[4 * k + 3].rgb, far);
+  return mix(sun, shaded, shade);
 }
 
 void main() {
+  vec3 sky = singles[0].rgb, fog = singles[1].rgb, black = singles[2].rgb;
+  vec3 deepNear = singles[3].rgb, deepFar = singles[4].rgb, waterSurface = singles[5].rgb;
+  float fogAmount = singles[1].a;
+
   ivec2 size = textureSize(mainTex, 0);
   int x = clamp(int(floor(uv.x * float(size.x))), 0, size.x - 1);
   int rowFromBottom = clamp(int(floor(uv.y * float(size.y))), 0, size.y - 1);
@@ -136,7 +209,7 @@ void main() {
   vec3 colour;
   int depth = 0;
   if (code == ivec3(255)) {
-    colour = Palette(0, 0);
+    colour = sky;
   } else {
     int red = code.r;
     int green = code.g;
@@ -159,19 +232,17 @@ void main() {
     if (decal) {
       vec3 decalColour = Texel(mainTex, 255 - code.b, 0).rgb;
       if (facing == 2) decalColour = mix(decalColour, vec3(1.0), 0.2 - shade * 0.1);
-      decalColour = mix(decalColour, Palette(1, 0), float(depth) / 60.0);
+      decalColour = mix(decalColour, fog, float(depth) / 60.0);
       vec3 faded = mix(colour, decalColour, 0.7);
       vec3 multiplied = colour * decalColour * 1.5;
       float grime = mix(0.9, 0.3 + 0.4 * shade, clamp((float(depth) - 3.5) * 0.3, 0.0, 1.0));
       colour = mix(faded, multiplied, grime);
     } else if (green == 1 || green == 2) {
-      int effect = green == 1 ? constants.effectA : constants.effectB;
-      colour = mix(colour, EffectColour(effect, depth, shade), float(code.b) / 255.0);
+      colour = mix(colour, EffectColour(green - 1, depth, shade), float(code.b) / 255.0);
     }
 
-    float fogAmount = 1.0 - Palette(9, 0).r;
     float platformFog = platform && depth < 10 ? 0.5 : 1.0;
-    colour = mix(colour, Palette(1, 0), clamp(float(depth) * platformFog * fogAmount / 30.0, 0.0, 1.0));
+    colour = mix(colour, fog, clamp(float(depth) * platformFog * fogAmount / 30.0, 0.0, 1.0));
   }
 
   // Water, in screen-image height from the bottom edge.
@@ -181,20 +252,20 @@ void main() {
   if (height < surface) {
     float below = (surface - height) * float(size.y);
     if (below <= 2.0) {
-      colour = Palette(6, 0);
+      colour = waterSurface;
     } else {
-      vec3 deep = mix(Palette(4, 0), Palette(5, 0), clamp(below / 400.0, 0.0, 1.0));
+      vec3 deep = mix(deepNear, deepFar, clamp(below / 400.0, 0.0, 1.0));
       colour = mix(colour, deep, 0.6);
     }
   }
 
   // The bottom 40 pixels of a screen with nothing below fade into black.
   float voidFade = constants.voidFadeIntensity * clamp(1.0 - float(rowFromBottom) / 40.0, 0.0, 1.0);
-  colour = mix(colour, Palette(2, 0), voidFade);
+  colour = mix(colour, black, voidFade);
 
   // The pointer's light while the viewer follows it.
   vec2 pointer = vec2(float(x) + 0.5, float(row) + 0.5) - constants.mousePos * vec2(size);
   colour = mix(colour, vec3(1.0), 0.5 * clamp(1.0 - length(pointer) / 60.0, 0.0, 1.0));
 
-  outColor = vec4(SrgbToLinear(colour.r), SrgbToLinear(colour.g), SrgbToLinear(colour.b), 1.0);
+  outColor = vec4(SrgbToLinear(colour), 1.0);
 }
