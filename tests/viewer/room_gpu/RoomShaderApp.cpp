@@ -9,6 +9,8 @@
 // Scenario "real" shows the screen, palette and fade palette named by the
 // config keys testScreen, testPalette and testFadePalette 1:1 in a 700 x 400
 // window (its middle 700 x 400 pixels) and probes it at RealProbeAt.
+// Scenario "bytes" shows the byte-value screen and palette of the fixture and
+// probes its 90 code blocks.
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Config.h"
@@ -103,6 +105,25 @@ void Setup(float clouds) {
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
   SetValues(waterLevel, fadeFactor, effectA, effectB, clouds);
   ShowRoomPlane(4, 3);
+}
+
+// Fade factor 0 over a different fade palette: the palette's own bytes.
+void SetupBytes() {
+  material = sptr<Material*>(new Material(AddPipeline("room", "room", nullptr)));
+  material->SetTexture("mainTex", MakeTexture(screenWidth, screenHeight, ByteScreenTexel), false);
+  material->SetTexture("palette", MakeTexture(32, 16, BytePaletteTexel));
+  material->SetTexture("fadePalette", MakeTexture(32, 16, FadePaletteTexel));
+  material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
+  SetValues(-900, 0.0f, effectA, effectB, 0.0f);
+  ShowRoomPlane(4, 3);
+}
+
+bool ProbeBytes(int frame) {
+  if (frame < settle) return true;
+  for (int k = 0; k < byteBlockCodes; ++k)
+    Probe("byte" + std::to_string(k), vkContext.mainWindow, (float(k % byteBlocks) + 0.5f) / byteBlocks,
+          (float(k / byteBlocks) + 0.5f) / byteBlocks);
+  return false;
 }
 
 void SetupReal() {
@@ -239,5 +260,6 @@ int main(int argc, char** argv) {
   scenarios["clouds"] = {[] { Setup(1.0f); }, ProbeBlocks, Teardown};
   scenarios["icons"] = {SetupIcons, ProbeIcons, TeardownIcons};
   scenarios["real"] = {SetupReal, ProbeReal, Teardown};
+  scenarios["bytes"] = {SetupBytes, ProbeBytes, Teardown};
   return zel::test::harness::RunApp(argc, argv, scenarios);
 }

@@ -46,6 +46,23 @@ inline Rgb8 BlockCode(int column, int row) {
   return codes[row][column];
 }
 
+// The byte-value case: a screen of 10 x 10 blocks (140 x 80 pixels) where
+// block k < 90 holds shaded code k + 1, so it shows the palette's shaded row
+// 7 - k / 30 at column k % 30; the palette's texel k of those rows holds
+// (3k + channel) % 256, so the blocks show every byte value. Without fog
+// (column 9 of row 0 is white) a block's colour is its texel's stored value.
+constexpr int byteBlocks = 10, byteBlockCodes = 90;
+inline Rgb8 ByteTexel(int k) { return {(3 * k) % 256, (3 * k + 1) % 256, (3 * k + 2) % 256}; }
+inline Rgb8 BytePaletteTexel(int x, int row) {
+  if (row == 0 && x == 9) return {255, 255, 255};
+  if (row >= 5 && row <= 7 && x < 30) return ByteTexel((7 - row) * 30 + x);
+  return PaletteTexel(x, row);
+}
+inline Rgb8 ByteScreenTexel(int x, int row) {
+  const int k = (row / (screenHeight / byteBlocks)) * byteBlocks + x / (screenWidth / byteBlocks);
+  return k < byteBlockCodes ? Rgb8{k + 1, 0, 0} : Rgb8{255, 255, 255};
+}
+
 // The uniform values the application sets.
 constexpr float fadeFactor = 0.25f;
 constexpr int effectA = 3, effectB = 7;

@@ -128,6 +128,19 @@ TEST_F(RoomShaderGpuTest, ScreenCodesTakeThePaletteColoursOfTheGameUnderAClearSk
 
 TEST_F(RoomShaderGpuTest, FullCloudCoverShadesSunlitCodes) { CheckBlocks("clouds", 1); }
 
+// Every byte value of a palette comes back exact: the shader turns its
+// sRGB-view samples into stored values and the sRGB target encodes the result
+// again, and neither step may move a channel by one.
+TEST_F(RoomShaderGpuTest, EveryPaletteByteValueIsShownExactly) {
+  const AppRun run = zel::test::harness::RunEngineApp(ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "bytes");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const std::string& line : run.UnexpectedErrors()) ADD_FAILURE() << "unexpected: " << line;
+  for (int k = 0; k < byteBlockCodes; ++k) {
+    const Rgb8 want = ByteTexel(k);
+    EXPECT_TRUE(Near(run, "byte" + std::to_string(k), Rgb{want.r, want.g, want.b}, 0));
+  }
+}
+
 TEST_F(RoomShaderGpuTest, RoomIconsDrawTheirAtlasCellsInTheirLayerColours) {
   const AppRun run = zel::test::harness::RunEngineApp(ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "icons");
   EXPECT_EQ(run.exitCode, 0) << run.output;
