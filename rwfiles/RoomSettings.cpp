@@ -137,6 +137,8 @@ void RoomSettings::Parse(const fs::path& file, bool templateMode, const Instance
     } else if (key == "FadePalette") {
       std::string value = ValueOf(line);
       std::vector<std::string_view> pieces = detail::Split(value, ',', true);
+      // The file's own amounts replace those of properties.txt or the template, as its other keys do.
+      fadeAmounts.clear();
       for (size_t i = 0; i < pieces.size(); ++i) {
         if (i == 0) fadePalette = detail::ReadInt(pieces[0]).value_or(0);
         else fadeAmounts.push_back(detail::ReadFloat(pieces[i]).value_or(0));

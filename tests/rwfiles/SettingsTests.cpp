@@ -106,6 +106,32 @@ TEST_F(SettingsFixture, PropertiesTemplateAndRoomInThatOrder) {
   }
 }
 
+TEST_F(SettingsFixture, TheRoomsFadeAmountsReplaceTheTemplates) {
+  Region("MyTemplate.txt", "FadePalette: 2, 0.52\n");
+  struct Case {
+    const char* roomFade;
+    int fadePalette;
+    std::vector<float> fades;
+  };
+  const Case cases[] = {
+      {"FadePalette: 5, 0.6, 0.7\n", 5, {0.6f, 0.7f}},
+      {"", 2, {0.52f}}, // without its own key the room keeps the template's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roomFade);
+    WriteRoomFile(std::string("Template: My Template\n") + c.roomFade);
+    nuv::Room fresh;
+    fresh.name = room.name;
+    fresh.roomFolder = room.roomFolder;
+    fresh.regionFolder = room.regionFolder;
+    zel::test::LogCapture log;
+    test::StdoutCapture out;
+    fresh.LoadSettings(&instance);
+    EXPECT_EQ(fresh.settings.fadePalette, c.fadePalette);
+    EXPECT_EQ(fresh.settings.fadeAmounts, c.fades);
+  }
+}
+
 TEST_F(SettingsFixture, MissingFilesAreNotErrors) {
   zel::test::LogCapture log;
   test::StdoutCapture out;
