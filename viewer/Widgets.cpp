@@ -113,8 +113,10 @@ void FadePanel::BuildSliders() {
   const nuv::Room& room = *owner->room;
   const size_t count = static_cast<size_t>(std::max(room.screenCount, 0));
   slots.resize(count);
+  // A fade is a share of the fade palette: an amount outside 0 to 1 in a hand-edited file is
+  // clamped to the slider's range instead of pushing the colours past either palette.
   for (size_t i = 0; i < count; ++i)
-    slots[i].value = i < room.settings.fadeAmounts.size() ? room.settings.fadeAmounts[i] : 0.0f;
+    slots[i].value = i < room.settings.fadeAmounts.size() ? std::clamp(room.settings.fadeAmounts[i], 0.0f, 1.0f) : 0.0f;
   if (!owner->ui.Get() || !owner->uiCanvas.Get()) return;
   zel::sptr<zel::Object2D*> row = owner->ui->GetElement("fadePalette_left");
   if (!row.Get() || !row->transform2D.canvas) return;
