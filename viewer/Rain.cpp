@@ -55,9 +55,14 @@ bool IsDirectory(const fs::path& path) {
   return fs::is_directory(path, error);
 }
 
+// Transparent draws (the icons) in order of depth along the view: with the default order by
+// distance from the camera, overlapping icons near the window's edges would swap places.
+constexpr uint8_t sortByViewDepth = 2;
+
 void SetupViewCamera(zel::Camera& camera) {
   camera.SetOrthographic(true);
   camera.SetOrthographicSize(viewTilesX, viewTilesY, viewDepth);
+  camera.transparencySortMode = sortByViewDepth;
   camera.SetRenderTargetWindow(0);
   const zel::Vector3 p = camera.GetPosition();
   camera.SetLocalPosition(p.x, p.y, 10);

@@ -29,6 +29,8 @@ TEST_F(ViewerRun, SmokeStartOneCommandOneProbeQuit) {
   EXPECT_TRUE(app.Has("app: started")) << app.output;
   EXPECT_TRUE(app.ProbeValue("margin").has_value()) << app.output;
   EXPECT_TRUE(app.Has("app: console closed")) << app.output;
+  // Both cameras order the icons by view depth.
+  EXPECT_TRUE(app.Has("app: transparent order 2 2")) << app.output;
   EXPECT_TRUE(app.Has("app: shut down")) << app.output;
   EXPECT_TRUE(app.Has("Bye! <3")) << app.output;
 }

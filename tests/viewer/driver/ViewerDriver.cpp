@@ -19,7 +19,8 @@
 //   index <position>       set the palette list position (as the palette stepper does)
 //   state                  report the viewer's state (title, room, screen, palettes,
 //                          toggles, number boxes, fade sliders, fade values, water
-//                          level, UI scale, room camera position, console window)
+//                          level, UI scale, room camera position, both cameras'
+//                          order of transparent draws, console window)
 //   pointer-on <target> [x y]  move the pointer onto a widget: "element:<layout name>",
 //                          "box:<0..3>" (palette, fade palette, effect A, effect B) or
 //                          "slider:<screen>"; x and y in the widget's own units (0 0 its
@@ -169,6 +170,9 @@ void ReportState() {
   if (viewer.roomCamera.Get())
     Say("camera " + zel::platform::FormatShortest(viewer.roomCamera->GetPosition().x) + " " +
         zel::platform::FormatShortest(viewer.roomCamera->GetPosition().y));
+  if (viewer.roomCamera.Get() && viewer.uiCamera.Get())
+    Say("transparent order " + std::to_string(viewer.roomCamera->transparencySortMode) + " " +
+        std::to_string(viewer.uiCamera->transparencySortMode));
   const zel::Vector4 clear = viewer.roomCamera.Get() ? viewer.roomCamera->clearColor : zel::Vector4();
   Say("clear " + std::to_string(static_cast<int>(clear.x * 255 + 0.5f)) + " " +
       std::to_string(static_cast<int>(clear.y * 255 + 0.5f)) + " " +
