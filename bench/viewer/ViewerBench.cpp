@@ -14,8 +14,10 @@
 //     its first presented room screen, split into the engine's start-up, the
 //     viewer's start, the room load and the first frame, against the floor
 //     program's start to its first frame and, where vulkan-tools is
-//     installed, vkcube's (goal: at most 1.5x vkcube). The viewer's own start
-//     room is not in the data set: its failed load and placeholder count in;
+//     installed, vkcube's start to its first presented frame, timed by a
+//     preloaded probe library (goal: at most 1.5x vkcube). The viewer's own
+//     start room is not in the data set: its failed load and placeholder
+//     count in;
 //   - hot reload: the room's geometry file, and separately its shown screen
 //     image, rewritten on disk (in a copy of the room's files), to the first
 //     presented frame that shows the reloaded room: frames after the write
@@ -35,7 +37,7 @@
 //
 //   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>] [--skip-startup]
 //
-// --skip-startup leaves out the start-up runs (ten process starts).
+// --skip-startup leaves out the start-up runs (fifteen process starts).
 //
 // The program writes its config.ini beside itself (the engine reads it from
 // there), where the build keeps a copy of the resource pack.
@@ -545,63 +547,96 @@ void StartupRun() {
   Zel::Quit();
 }
 
-// Starts `argv` (with "--startup-since=<now>" appended unless `timedByExit`)
-// `runs` times; the median of the milliseconds its output gives after `key`,
-// or with `timedByExit` of the time until it exits. `detail` receives the rest
-// of the median run's line after the number.
-std::optional<double> MedianStart(std::vector<std::string> argv, const std::string& key, bool timedByExit, int runs,
-                                  std::string* detail = nullptr) {
+// A program whose start is timed: its arguments, where each "{since}" stands
+// for the steady clock's nanoseconds just before the start; the text its
+// output gives the milliseconds after (empty: the time until it exits); the
+// times of its starts with the rest of each start's line after the number.
+struct TimedStart {
+  std::vector<std::string> argv;
+  std::string key;
   std::vector<std::pair<double, std::string>> times;
-  const size_t fixed = argv.size();
-  for (int run = 0; run < runs; ++run) {
-    argv.resize(fixed);
+  bool failed = false;
+
+  void Run() {
+    if (failed) return;
     const int64_t since = SteadyNanoseconds();
-    if (!timedByExit) argv.push_back("--startup-since=" + std::to_string(since));
+    std::vector<std::string> args = argv;
+    for (std::string& arg : args)
+      if (const size_t at = arg.find("{since}"); at != std::string::npos) arg.replace(at, 7, std::to_string(since));
     std::string output;
-    const int code = zel::platform::RunProgram(argv, {}, &output);
-    if (timedByExit) {
-      if (code == 0) times.push_back({static_cast<double>(SteadyNanoseconds() - since) / 1e6, std::string()});
-      continue;
+    const int code = zel::platform::RunProgram(args, {}, &output);
+    const size_t at = key.empty() ? std::string::npos : output.find(key);
+    if (code != 0 || (!key.empty() && at == std::string::npos)) {
+      failed = true;
+      return;
     }
-    const size_t at = output.find(key);
-    if (code != 0 || at == std::string::npos) {
-      std::cout << argv[0] << " did not report its first frame (exit code " << code << ").\n";
-      return std::nullopt;
+    if (key.empty()) {
+      times.push_back({static_cast<double>(SteadyNanoseconds() - since) / 1e6, std::string()});
+      return;
     }
     const std::string rest = output.substr(at + key.size(), output.find('\n', at) - at - key.size());
     const size_t end = rest.find(' ');
-    const auto ms = zel::platform::ParseFloat(rest.substr(0, end));
-    if (ms) times.push_back({*ms, end == std::string::npos ? std::string() : rest.substr(end + 1)});
+    if (const auto ms = zel::platform::ParseFloat(rest.substr(0, end)))
+      times.push_back({*ms, end == std::string::npos ? std::string() : rest.substr(end + 1)});
   }
-  if (times.empty()) return std::nullopt;
-  std::sort(times.begin(), times.end());
-  if (detail) *detail = times[times.size() / 2].second;
-  return times[times.size() / 2].first;
-}
+
+  // The median start, or nothing when a start failed.
+  std::optional<std::pair<double, std::string>> Median() {
+    if (failed || times.empty()) return std::nullopt;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+};
 
 // Start to the first presented room screen, against the floor program's start
-// to its first frame and, where installed, vkcube's start to the end of its
-// first frame (it exits after one with --c 1).
+// to its first frame and, where installed, vkcube's start to its first
+// presented frame in a window of the same size: vkcube runs with the probe
+// library preloaded (FirstPresentProbe.cpp), which reports when its first
+// vkQueuePresentKHR has returned and the queue is idle. The three take turns,
+// so that the machine's load of the moment weighs on all of them alike.
 void MeasureStartup() {
   const fs::path self = zel::platform::ExecutablePath();
   const fs::path floorProgram = self.parent_path() / "floor_quad_bench";
-  std::string split;
-  const std::optional<double> viewer =
-      MedianStart({self.string(), "--startup-room=" + chosen.region + " " + chosen.roomName}, "first room frame ms ",
-                  false, 5, &split);
-  const std::optional<double> floorStart =
-      MedianStart({floorProgram.string(), "--first-frame"}, "first frame ms ", false, 5);
-  std::optional<double> vkcube;
-  if (zel::platform::ProgramExists("vkcube")) vkcube = MedianStart({"vkcube", "--c", "1"}, "", true, 5);
-  std::printf("\nStart to the first presented frame (median of 5 starts):\n");
-  if (viewer) std::printf("%-40s %8.1f ms %s\n", "viewer, first room screen", *viewer, split.c_str());
-  if (floorStart) std::printf("%-40s %8.1f ms\n", "floor program, first frame", *floorStart);
-  if (viewer && floorStart) std::printf("%-40s %8.2f x the floor program's start\n", "viewer", *viewer / *floorStart);
-  if (vkcube && viewer)
-    std::printf("%-40s %8.1f ms; viewer %.2f x vkcube (goal at most 1.5 x: %s)\n", "vkcube --c 1, start to exit",
-                *vkcube, *viewer / *vkcube, *viewer / *vkcube <= 1.5 ? "met" : "missed");
+  const fs::path probe = self.parent_path() / "libzel_first_present_probe.so";
+  constexpr int runs = 5;
+  TimedStart viewer{
+      {self.string(), "--startup-room=" + chosen.region + " " + chosen.roomName, "--startup-since={since}"},
+      "first room frame ms "};
+  TimedStart floorStart{{floorProgram.string(), "--first-frame", "--startup-since={since}"}, "first frame ms "};
+  TimedStart vkcube{{"env", "LD_PRELOAD=" + probe.string(), "ZEL_FIRST_PRESENT_SINCE={since}", "vkcube", "--c", "1",
+                     "--width", "1400", "--height", "800"},
+                    "first frame ms "};
+  const bool cube = zel::platform::ProgramExists("vkcube") && fs::exists(probe);
+  for (int run = 0; run < runs; ++run) {
+    viewer.Run();
+    floorStart.Run();
+    if (cube) vkcube.Run();
+  }
+  const auto viewerMs = viewer.Median();
+  const auto floorMs = floorStart.Median();
+  const auto cubeMs = cube ? vkcube.Median() : std::nullopt;
+  std::printf("\nStart to the first presented frame (median of %d starts each, taking turns, 1400 x 800 windows):\n",
+              runs);
+  if (viewerMs)
+    std::printf("%-40s %8.1f ms %s\n", "viewer, first room screen", viewerMs->first, viewerMs->second.c_str());
+  else
+    std::printf("The viewer did not report its first room screen.\n");
+  if (floorMs)
+    std::printf("%-40s %8.1f ms\n", "floor program, first frame", floorMs->first);
+  else
+    std::printf("The floor program did not report its first frame.\n");
+  if (cubeMs)
+    std::printf("%-40s %8.1f ms\n", "vkcube, first frame", cubeMs->first);
+  else if (cube)
+    std::printf("vkcube did not report its first frame.\n");
   else
     std::printf("vkcube is not installed (Debian package vulkan-tools): not measured.\n");
+  if (viewerMs && floorMs)
+    std::printf("%-40s %8.2f x the floor program's start\n", "viewer", viewerMs->first / floorMs->first);
+  if (floorMs && cubeMs) std::printf("%-40s %8.2f x vkcube's start\n", "floor program", floorMs->first / cubeMs->first);
+  if (viewerMs && cubeMs)
+    std::printf("%-40s %8.2f x vkcube's start (goal at most 1.5 x: %s)\n", "viewer", viewerMs->first / cubeMs->first,
+                viewerMs->first / cubeMs->first <= 1.5 ? "met" : "missed");
 }
 
 void RunBenchmarks() {
