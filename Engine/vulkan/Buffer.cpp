@@ -30,7 +30,9 @@ uint8_t* FrameScratchArena::Alloc(uint32_t length, bool& mustFree) {
 }
 
 void FrameScratchArena::Reset(uint32_t newCapacity) {
-  base = newCapacity > 0 ? std::make_unique<uint8_t[]>(newCapacity) : nullptr;
+  // Not cleared: every allocation is written before it is read, and a
+  // frame's writes touch only the pages they use.
+  base = newCapacity > 0 ? std::make_unique_for_overwrite<uint8_t[]>(newCapacity) : nullptr;
   capacity = newCapacity;
   used = 0;
 }

@@ -149,7 +149,9 @@ void UploadTexture(TextureUpload& upload) {
 void InitStagingBuffer(uint32_t size) {
   StagingState& s = State();
   s.size = size;
-  s.cpuCopy = std::make_unique<uint8_t[]>(size);
+  // Not cleared: only staged bytes are read back, and clearing would touch
+  // every page of it before the first frame.
+  s.cpuCopy = std::make_unique_for_overwrite<uint8_t[]>(size);
   s.copies.reserve(10000);
   s.stagedBytes = 0;
   MakeStagingBuffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
