@@ -95,27 +95,24 @@ Glyph MakeGlyph(uint16_t code, int w, int h, const Placement& p) {
   return glyph;
 }
 
-void CopyIntoPage(const GlyphBitmap& bitmap, const Placement& p, Page& page) {
-  for (int r = 0; r < bitmap.height; ++r) {
-    const uint8_t* source = bitmap.pixels.data() + static_cast<size_t>(r) * bitmap.width;
-    std::memcpy(page.data() + static_cast<size_t>(p.y - r) * pageSide + p.x, source, bitmap.width);
-  }
-}
-
-std::unique_ptr<PixelBuffer> ComposePages(const std::array<Page, pageCount>& pages) {
+std::unique_ptr<PixelBuffer> BlankAtlas() {
   auto pixels = std::make_unique<PixelBuffer>(pageSide, pageSide, true);
-  for (int y = 0; y < pageSide; ++y) {
-    uint8_t* out = pixels->data + pixels->PixelOffset(0, y);
-    const size_t row = static_cast<size_t>(y) * pageSide;
-    for (int x = 0; x < pageSide; ++x) {
-      out[0] = pages[0][row + x];
-      out[1] = pages[2][row + x];
-      out[2] = pages[1][row + x];
-      out[3] = 255;
-      out += 4;
-    }
+  for (uint32_t i = 0; i < pixels->size; i += 4) {
+    pixels->data[i] = pixels->data[i + 1] = pixels->data[i + 2] = 0;
+    pixels->data[i + 3] = 255;
   }
   return pixels;
+}
+
+void CopyIntoAtlas(const GlyphBitmap& bitmap, const Placement& p, PixelBuffer& atlas) {
+  static constexpr int channelOfPage[pageCount] = {0, 2, 1};
+  const int channel = channelOfPage[p.page < pageCount ? p.page : 0];
+  for (int r = 0; r < bitmap.height; ++r) {
+    const uint8_t* source = bitmap.pixels.data() + static_cast<size_t>(r) * bitmap.width;
+    uint8_t* out = atlas.data + atlas.PixelOffset(p.x, p.y - r) + channel;
+    for (int l = 0; l < bitmap.width; ++l)
+      out[4 * l] = source[l];
+  }
 }
 
 namespace {
@@ -195,15 +192,12 @@ AtlasData BuildAtlasData(const uint8_t* bytes, size_t byteCount, float pixelSize
   const std::vector<Placement> placements = PackGlyphs(sizes);
 
   auto font = std::make_unique<Font>();
-  std::array<Page, pageCount> pages;
-  for (Page& page : pages)
-    page.assign(static_cast<size_t>(pageSide) * pageSide, 0);
+  data.pixels = BlankAtlas();
   for (uint16_t code = 0; code < bitmaps.size(); ++code) {
     const GlyphBitmap& bitmap = bitmaps[code];
     font->glyphs.emplace(code, MakeGlyph(code, bitmap.width, bitmap.height, placements[code]));
-    CopyIntoPage(bitmap, placements[code], pages[placements[code].page]);
+    CopyIntoAtlas(bitmap, placements[code], *data.pixels);
   }
-  data.pixels = ComposePages(pages);
 
   font->heightOfA = font->Find('A').size.y;
   for (uint16_t code = 0; code < font->glyphs.size(); ++code)

@@ -1,13 +1,12 @@
 // The CPU steps of the font atlas build, apart so they can be tested without a
 // device: FreeType rasterisation of codes 0 to 254, the shelf packer, and the
-// composition of the three single-channel pages into one RGBA pixel block.
+// three single-channel pages kept as channels of one RGBA pixel block.
 // zel::BuildFontAtlas (FontLoader.cpp) adds the texture.
 #pragma once
 
 #include "Engine/assets/Font.h"
 #include "Engine/assets/image/Image.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,14 +50,14 @@ std::vector<Placement> PackGlyphs(const std::vector<GlyphSize>& sizes);
 // The record of a glyph of code `code`, w x h pixels, placed at p.
 Glyph MakeGlyph(uint16_t code, int w, int h, const Placement& p);
 
-using Page = std::vector<uint8_t>; // pageSide * pageSide bytes, position (x, y) at y * pageSide + x
+// 1024 x 1024 RGBA with every pixel (0, 0, 0, 255): three empty pages.
+std::unique_ptr<PixelBuffer> BlankAtlas();
 
-// Copies the bitmap upright into the page: bitmap row r to page row p.y - r.
-void CopyIntoPage(const GlyphBitmap& bitmap, const Placement& p, Page& page);
-
-// 1024 x 1024 RGBA: (page 0, page 2, page 1, 255) at every position, page row
-// y at PixelBuffer row y (counted from the last row in memory).
-std::unique_ptr<PixelBuffer> ComposePages(const std::array<Page, pageCount>& pages);
+// Copies the bitmap upright into its page's channel of the atlas (page 0
+// red, page 1 blue, page 2 green): bitmap row r to page row p.y - r, page
+// row y being PixelBuffer row y (counted from the last row in memory). The
+// pages live in the atlas itself, so the build touches no other 3 MB.
+void CopyIntoAtlas(const GlyphBitmap& bitmap, const Placement& p, PixelBuffer& atlas);
 
 // Renders codes 0 to 254 of the font bytes at the pixel size. False (after
 // "Font Error.") when no face can be opened; a failed size is logged and the

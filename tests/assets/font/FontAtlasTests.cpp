@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -91,15 +90,12 @@ TEST(FontAtlasPacking, GlyphRecordsCornersSizeAndPage) {
 }
 
 TEST(FontAtlasPacking, PagesBecomeRedBlueAndGreenUpright) {
-  std::array<fontatlas::Page, fontatlas::pageCount> pages;
-  for (auto& page : pages)
-    page.assign(1024 * 1024, 0);
+  const auto pixels = fontatlas::BlankAtlas();
   // Two rows: the top row 10 20, the bottom row 30 40.
   fontatlas::GlyphBitmap bitmap{2, 2, {10, 20, 30, 40}};
-  fontatlas::CopyIntoPage(bitmap, {0, 1019, 0}, pages[0]);
-  fontatlas::CopyIntoPage(bitmap, {100, 500, 1}, pages[1]);
-  fontatlas::CopyIntoPage(bitmap, {200, 10, 2}, pages[2]);
-  const auto pixels = fontatlas::ComposePages(pages);
+  fontatlas::CopyIntoAtlas(bitmap, {0, 1019, 0}, *pixels);
+  fontatlas::CopyIntoAtlas(bitmap, {100, 500, 1}, *pixels);
+  fontatlas::CopyIntoAtlas(bitmap, {200, 10, 2}, *pixels);
   ASSERT_EQ(pixels->width, 1024);
   ASSERT_EQ(pixels->height, 1024);
   ASSERT_TRUE(pixels->hasAlpha);
