@@ -152,8 +152,15 @@ void Texture::Upload(uint8_t* pixels, uint16_t w, uint16_t h, const TextureSetti
     if (image != VK_NULL_HANDLE) {
       hasGpuResources = true;
       SetTextureUploadDoneHook([](Texture* owner) { owner->ClearPendingUpload(); });
-      pendingUpload =
-          QueueTextureUpload(w, h, pixels, uint64_t(w) * h * 4, true, image, VK_NULL_HANDLE, this, mipLevels);
+      const uint64_t bytes = uint64_t(w) * h * 4;
+      // Pixels this texture does not keep go to the upload as they are,
+      // instead of being copied and freed.
+      if (readWrite) {
+        pendingUpload = QueueTextureUpload(w, h, pixels, bytes, true, image, VK_NULL_HANDLE, this, mipLevels);
+      } else {
+        pendingUpload = QueueTextureUpload(w, h, std::unique_ptr<uint8_t[]>(pixels), bytes, image, this, mipLevels);
+        pixels = nullptr;
+      }
       srgbView = CreateImageView(image, VK_FORMAT_R8G8B8A8_SRGB, VK_IMAGE_ASPECT_COLOR_BIT, mipLevels);
       unormView = CreateImageView(image, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT, mipLevels);
       const VkSamplerCreateInfo info = TextureSamplerInfo(magFilter, minFilter, settings, mipLevels,

@@ -112,7 +112,11 @@ void UploadTexture(TextureUpload& upload) {
   StagingState& s = State();
   VkDevice device = vkContext.device;
   VkCommandBuffer commands = vkContext.transferCommandBuffer;
-  while (upload.uploadedBytes < upload.size) {
+  // Pixels that fit the staging buffer go from it straight into the image:
+  // the texture staging buffer would only add a copy of every byte (and, on
+  // a device whose memory is the host's, fault in its pages on first use).
+  const bool direct = upload.size <= s.size;
+  while (!direct && upload.uploadedBytes < upload.size) {
     s.stagedBytes = 0;
     const uint64_t chunk = std::min<uint64_t>(s.size, upload.size - upload.uploadedBytes);
     MemoryDevice().WaitTransferFence();
@@ -128,13 +132,20 @@ void UploadTexture(TextureUpload& upload) {
     s.textureFill += static_cast<uint32_t>(chunk);
   }
   MemoryDevice().WaitTransferFence();
+  if (direct) {
+    s.stagedBytes = 0;
+    vkDeviceWaitIdle(device);
+    MemoryDevice().WriteMemory(s.memory, upload.data.get(), upload.size);
+    upload.uploadedBytes = upload.size;
+  }
   MemoryDevice().BeginTransfer();
   TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_UNDEFINED,
                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, upload.mipLevels);
   VkBufferImageCopy copy{};
   copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
   copy.imageExtent = {upload.width, upload.height, 1};
-  vkCmdCopyBufferToImage(commands, s.textureBuffer, upload.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+  vkCmdCopyBufferToImage(commands, direct ? s.buffer : s.textureBuffer, upload.image,
+                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
   if (upload.mipLevels < 2)
     TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, upload.mipLevels);
@@ -233,9 +244,19 @@ void CancelStagedCopies(const vk::BufferRecord* record) {
 
 TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount, bool,
                                   VkImage image, VkDeviceMemory, Texture* owner, uint32_t mipLevels, bool) {
+  uint64_t blockBytes = 0;
+  std::unique_ptr<uint8_t[]> block = TakeUploadBlock(byteCount, blockBytes);
+  if (byteCount > 0) std::memcpy(block.get(), pixels, byteCount);
+  TextureUpload* upload = QueueTextureUpload(width, height, std::move(block), byteCount, image, owner, mipLevels);
+  upload->blockBytes = blockBytes;
+  return upload;
+}
+
+TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, std::unique_ptr<uint8_t[]> pixels,
+                                  uint64_t byteCount, VkImage image, Texture* owner, uint32_t mipLevels) {
   auto upload = std::make_unique<TextureUpload>();
-  upload->data = TakeUploadBlock(byteCount, upload->blockBytes);
-  if (byteCount > 0) std::memcpy(upload->data.get(), pixels, byteCount);
+  upload->data = std::move(pixels);
+  upload->blockBytes = byteCount;
   upload->size = byteCount;
   upload->width = width;
   upload->height = height;

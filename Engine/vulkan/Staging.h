@@ -5,8 +5,9 @@
 // buffer copy per piece); a write larger than the free space is split over
 // early, waited-for submits. Texture pixels are queued with
 // QueueTextureUpload and pushed, after the buffer submit, through the
-// staging buffer into a 32 MiB device-local texture staging buffer, copied
-// into their image, transitioned for sampling and given their mipmaps.
+// staging buffer into their image (pixels larger than the staging buffer
+// are gathered, chunk by chunk, in a 32 MiB device-local texture staging
+// buffer first), transitioned for sampling and given their mipmaps.
 //
 // The transfer semaphore orders the frame's copies before its rendering.
 // Whether a signal is pending is tracked here: a submit waits on it only when
@@ -72,6 +73,10 @@ void CancelStagedCopies(const vk::BufferRecord* record);
 TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, const void* pixels, uint64_t byteCount,
                                   bool toUploadQueue, VkImage image, VkDeviceMemory memory, Texture* owner,
                                   uint32_t mipLevels, bool unused = false);
+// The same, taking the caller's block of at least byteCount bytes instead of
+// copying it (for pixels the caller would free right after queueing).
+TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, std::unique_ptr<uint8_t[]> pixels,
+                                  uint64_t byteCount, VkImage image, Texture* owner, uint32_t mipLevels);
 void ProcessTextureUploads();
 void GenerateMipmaps(VkImage image, int32_t width, int32_t height, uint32_t mipLevels);
 // Told when an owner's queued upload went through (the texture clears its link).
