@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <unordered_map>
 
 namespace zel {
@@ -374,8 +377,10 @@ void GpuAllocator::Init() {
 
   pools.nullBuffer = new vk::Buffer();
   Graphics::CreateBuffer(nullSize, pools.nullBuffer, BufferType::Uniform);
-  std::vector<uint8_t> zeros(nullSize, 0);
-  Graphics::BufferData(pools.nullBuffer, 0, nullSize, zeros.data());
+  // calloc's fresh pages read as zeros without being faulted in one by one.
+  const std::unique_ptr<void, decltype(&std::free)> zeros(std::calloc(nullSize, 1), &std::free);
+  if (!zeros) throw std::bad_alloc();
+  Graphics::BufferData(pools.nullBuffer, 0, nullSize, zeros.get());
 }
 
 void GpuAllocator::Shutdown() {
