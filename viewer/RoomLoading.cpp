@@ -108,7 +108,11 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
     instance->useCustomRoomFolder = true;
     roomPath = customFolder.string() + name;
     room->roomFolder = customFolder;
-    const std::string regionFolder = customFolder.string() + "../" + region + "/";
+    // Game rooms are named in capitals (CC_A02) beside region folders in lower case (cc), which
+    // the game's file system does not tell apart.
+    std::string regionFolder =
+        zel::platform::ResolveCaseInsensitive(customFolder.string() + "../" + region + "/").string();
+    EnsureTrailingSlash(regionFolder);
     std::error_code error;
     room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : customFolder;
   }

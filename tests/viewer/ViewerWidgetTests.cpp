@@ -11,6 +11,8 @@
 namespace rain::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 // A wide window: the 70-tile screen leaves margins left and right, and the
 // right margin and the plane's right half are clear of the side panel. The
 // viewer's UI scale 2.5 makes the engine's 2.5 x 480 / 1200 = 1, the scale
@@ -161,6 +163,24 @@ TEST_F(ViewerWidgets, TheOpenButtonLoadsTheChosenScreenImage) {
   EXPECT_TRUE(app.Has("app: room tt_a01\n")) << app.output;
   EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
   EXPECT_TRUE(app.Has("app: sliders 0.500 1.000\n")) << app.output;
+}
+
+// The game names rooms in capitals beside region folders in lower case (CC_A02_1.png in
+// world/cc-rooms, its settings template in world/cc): a room opened by its image still
+// reads the template of its region folder.
+TEST_F(ViewerWidgets, ARoomOpenedByItsImageReadsTheTemplateOfItsRegionFolder) {
+  const fs::path world = game / "RainWorld_Data/StreamingAssets/world";
+  WriteOneScreenRoom(game, "tt_t01", 1400, 800, {30, 0, 0}, 1);
+  WriteText(world / "tt-rooms/tt_t01_settings.txt", "Template: Crypt\n");
+  WriteText(world / "tt/crypt.txt", "Palette: 2\n");
+  fs::rename(world / "tt-rooms/tt_t01_1.png", world / "tt-rooms/TT_T01_1.png");
+  const std::string image = (world / "tt-rooms/TT_T01_1.png").string();
+  const AppRun app =
+      RunWide(Join({{"answer " + image, "wait 2"}, Click("element:openFile"), {"wait 2", "state", "quit"}}));
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: room TT_T01\n")) << app.output;
+  EXPECT_TRUE(app.Has("Template found: crypt")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [2] [0] [0] [0]\n")) << app.output;
 }
 
 // The number after `prefix` in the first line that starts with it; -1 without one.
