@@ -33,16 +33,19 @@ zel::sptr<zel::Texture*> LoadImage(const std::filesystem::path& path) {
   return zel::Resources::LoadDisk_Texture(path, zel::textureFilterNearest, &settings);
 }
 
-// The palette entry for `number`, falling back to palette 0 (number and
-// index then 0). `index` keeps its value when it already names `number`.
+// The palette entry for `number`, falling back to palette 0 (number 0, index
+// its position in the list, 0 without it: a list that starts below 0, with a
+// palette -1, has palette 0 further on). `index` keeps its value when it
+// already names `number`.
 nuv::PaletteEntry* ResolvePalette(int& number, int& index) {
+  const std::vector<int>& numbers = nuv::PaletteNumbers;
   nuv::PaletteEntry* entry = nuv::FindPalette(number);
   if (!entry) {
     number = 0;
-    index = 0;
+    const auto zero = std::find(numbers.begin(), numbers.end(), 0);
+    index = zero == numbers.end() ? 0 : static_cast<int>(zero - numbers.begin());
     return nuv::FindPalette(0);
   }
-  const std::vector<int>& numbers = nuv::PaletteNumbers;
   if (index >= 0 && index < static_cast<int>(numbers.size()) && numbers[static_cast<size_t>(index)] == number)
     return entry;
   const auto at = std::find(numbers.begin(), numbers.end(), number);

@@ -150,6 +150,18 @@ TEST_F(ViewerRun, WithoutPaletteZeroAnUnknownPaletteLeavesTheDefaultTexture) {
   EXPECT_TRUE(app.Has("app: palette index 0 fade index 0")) << app.output;
 }
 
+// The palette list may start below 0 (a palette -1): an unknown number falls back to palette 0
+// at its own position, so the steppers and a reload go on from the palette shown.
+TEST_F(ViewerRun, AnUnknownPaletteFallsBackToThePositionOfPaletteZero) {
+  WritePalette(game / "RainWorld_Data/StreamingAssets/palettes/palette-1.png", sky2, body2);
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "palettes 9999 9999 0 0 0", "wait 3", "state",
+                          marginProbe, "quit"});
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: palette index 1 fade index 1")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [0] [0] [0] [0]")) << app.output;
+  EXPECT_TRUE(Near(app, "margin", sky0));
+}
+
 TEST_F(ViewerRun, ADuplicatedPaletteNumberKeepsTheListPositionThatShowsIt) {
   const fs::path mod = game / "RainWorld_Data/StreamingAssets/mods/extra";
   WriteText(mod / "modinfo.json", R"({"id": "extra", "name": "Extra"})");
