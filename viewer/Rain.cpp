@@ -101,6 +101,8 @@ std::unique_ptr<zel::octree<int>> Rain::NewIconTree() {
 
 std::string Rain::SettleGameFolder() {
   std::string folder = zel::Config::GetString("rainworldPath");
+  // An emptied value asks again, as a missing one does, rather than naming the root folder.
+  if (folder.empty()) folder = "null";
   if (folder != "null") EnsureTrailingSlash(folder);
   if (!IsDirectory(folder)) folder = "null";
   while (folder == "null") {

@@ -190,6 +190,15 @@ TEST_F(ViewerRun, TheChooserAsksAgainAfterAnInvalidFolderAndStoresTheValidOne) {
   EXPECT_NE(text.str().find("rainworldPath = " + game.string() + "/"), std::string::npos) << text.str();
 }
 
+// A value emptied by hand counts as no value: the chooser opens.
+TEST_F(ViewerRun, AnEmptyGameFolderValueOpensTheChooser) {
+  const AppRun app = Run({"answer " + game.string(), "wait 2", "command room tt_a01", "wait 2", "state", "quit"},
+                         "rainworldPath=\n");
+  ExpectClean(app);
+  EXPECT_EQ(app.Count("app: chooser Select Rain World .exe folder"), 1u) << app.output;
+  EXPECT_TRUE(app.Has("app: room tt_a01")) << app.output;
+}
+
 TEST_F(ViewerRun, ACancelledChooserQuitsWithExitCodeZero) {
   const AppRun app = Run({"wait 2", "state", "quit"}, "");
   ExpectClean(app);
