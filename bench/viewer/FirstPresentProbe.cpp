@@ -5,6 +5,16 @@
 // the milliseconds since the steady clock read ZEL_FIRST_PRESENT_SINCE (in
 // nanoseconds, the parent's start of the process).
 //
+// With ZEL_STEADY_FRAMES=<n> it times the program's steady frame instead, the
+// way the viewer benchmark and the floor program time theirs: the queue is
+// waited idle after every vkQueuePresentKHR, a frame is the wall-clock time
+// from one such idle queue to the next (the program's own acquire, fence
+// wait, recording and submit included), the first ZEL_STEADY_WARMUP frames
+// (10 when unset) are left out, and after <n> timed frames it prints
+// "steady frame ms <mean> median <median>" on standard error. The frames are
+// a fixed count rather than the benchmarks' two seconds at least; the mean
+// is the figure comparable to theirs.
+//
 // vkcube reaches vkQueuePresentKHR through vkGetInstanceProcAddr, the one
 // loader function it calls by name: that function is interposed here, and
 // the vkGetDeviceProcAddr it hands out is wrapped in turn; every other name
@@ -14,10 +24,12 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -39,11 +51,60 @@ void ReportFirstPresent() {
   std::fflush(stderr);
 }
 
+double SteadySeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int EnvCount(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const long value = text ? std::strtol(text, nullptr, 10) : fallback;
+  return value > 0 && value < 1000000 ? static_cast<int>(value) : fallback;
+}
+
+// Steady frames: the timed count (0: first present mode), the warm-up frames
+// still to leave out, the time of the last idle queue and the frames so far.
+struct SteadyFrames {
+  int count = EnvCount("ZEL_STEADY_FRAMES", 0);
+  int warmUp = EnvCount("ZEL_STEADY_WARMUP", 10);
+  double last = -1;
+  std::vector<double> seconds;
+  bool done = false;
+
+  void Presented() {
+    const double now = SteadySeconds();
+    if (done) return;
+    if (warmUp > 0 || last < 0) {
+      if (warmUp > 0) --warmUp;
+      last = now;
+      return;
+    }
+    seconds.push_back(now - last);
+    last = now;
+    if (static_cast<int>(seconds.size()) < count) return;
+    done = true;
+    double sum = 0;
+    for (const double s : seconds) sum += s;
+    std::sort(seconds.begin(), seconds.end());
+    std::fprintf(stderr, "steady frame ms %.4f median %.4f\n", sum / static_cast<double>(seconds.size()) * 1e3,
+                 seconds[seconds.size() / 2] * 1e3);
+    std::fflush(stderr);
+  }
+};
+
+SteadyFrames& Steady() {
+  static SteadyFrames steady;
+  return steady;
+}
+
 VKAPI_ATTR VkResult VKAPI_CALL Present(VkQueue queue, const VkPresentInfoKHR* info) {
   const VkResult result = realPresent ? realPresent(queue, info) : VK_ERROR_INITIALIZATION_FAILED;
-  if (!reported) {
+  const bool steady = Steady().count > 0;
+  if (steady ? !Steady().done : !reported) {
     if (auto idle = Next<PFN_vkQueueWaitIdle>("vkQueueWaitIdle")) idle(queue);
-    ReportFirstPresent();
+    if (steady) Steady().Presented();
+    else ReportFirstPresent();
   }
   return result;
 }

@@ -8,7 +8,11 @@
 //   - a steady frame of that room with its icons against the floor program
 //     floor_quad_bench (goal: at most 1.5x), which runs first, beside this
 //     one, on the same X server and device; the same frame without icons and
-//     without the room plane show where the time goes;
+//     without the room plane show where the time goes; both the room frame
+//     and the floor's against vkcube's steady frame in a window of the same
+//     size where vulkan-tools is installed (timed by the preloaded probe
+//     library FirstPresentProbe.cpp: the mean wall-clock time of a frame,
+//     the queue idle after each present, after a warm-up);
 //   - parts: the engine's own decoder, and a fresh texture per screen;
 //   - start-up: this program started anew (--startup-room, five times) to
 //     its first presented room screen, split into the engine's start-up, the
@@ -462,12 +466,15 @@ void SaveScreenshot(const std::string& name) {
     std::cout << "screenshot " << file.string() << "\n";
 }
 
+// `name` against `reference`, with its goal when `goal` is above 0.
 void PrintRatio(const std::string& what, const std::string& name, const std::string& reference, double goal) {
   if (!measured.count(name) || !references.count(reference) || references[reference] <= 0) return;
   const double ratio = measured[name] / references[reference];
-  const char* against = reference == "floor" ? "the floor's" : "libpng's";
-  std::printf("%-40s %8.2f ms = %5.2f x %s %.2f ms (goal at most %.1f x: %s)\n", what.c_str(), measured[name] * 1e3,
-              ratio, against, references[reference] * 1e3, goal, ratio <= goal ? "met" : "missed");
+  const char* against = reference == "floor" ? "the floor's" : reference == "vkcube" ? "vkcube's" : "libpng's";
+  std::printf("%-40s %8.2f ms = %5.2f x %s %.2f ms", what.c_str(), measured[name] * 1e3, ratio, against,
+              references[reference] * 1e3);
+  if (goal > 0) std::printf(" (goal at most %.1f x: %s)", goal, ratio <= goal ? "met" : "missed");
+  std::printf("\n");
 }
 
 // Frames from the write to the first presented frame of the reload (goal:
@@ -515,6 +522,56 @@ void MeasureFloor() {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("Floor/", 0) == 0 || line.rfind("present mode", 0) == 0) std::cout << line << "\n";
+}
+
+// vkcube's steady frame in a 1400 x 800 window, beside this program as the
+// floor program runs: the preloaded probe library (FirstPresentProbe.cpp)
+// waits the queue idle after each of its presents and gives the mean
+// wall-clock time of a frame over `frames` frames after 10 warm-up frames,
+// which becomes the reference "vkcube". Immediate presentation as the floor
+// program asks for it, FIFO when the surface refuses it.
+void MeasureCubeFrame() {
+  const fs::path probe = zel::platform::ExecutablePath().parent_path() / "libzel_first_present_probe.so";
+  if (!zel::platform::ProgramExists("vkcube")) {
+    std::cout << "vkcube is not installed (Debian package vulkan-tools): frames are not compared with it.\n";
+    return;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(probe, error)) {
+    std::cout << "No probe library at " << probe.string() << ": frames are not compared with vkcube.\n";
+    return;
+  }
+  constexpr int warmUp = 10, frames = 300;
+  const std::string key = "steady frame ms ";
+  std::string output;
+  for (const char* mode : {"0", ""}) {
+    std::vector<std::string> argv{"env",
+                                  "LD_PRELOAD=" + probe.string(),
+                                  "ZEL_STEADY_FRAMES=" + std::to_string(frames),
+                                  "ZEL_STEADY_WARMUP=" + std::to_string(warmUp),
+                                  "vkcube",
+                                  "--c",
+                                  std::to_string(warmUp + frames + 2),
+                                  "--width",
+                                  "1400",
+                                  "--height",
+                                  "800"};
+    if (*mode) argv.insert(argv.end(), {"--present_mode", mode});
+    output.clear();
+    const int code = zel::platform::RunProgram(argv, {}, &output);
+    const size_t at = output.find(key);
+    if (at == std::string::npos) {
+      if (!*mode) std::cout << "vkcube did not report its frames (exit code " << code << "):\n" << output;
+      continue;
+    }
+    const std::string line = output.substr(at + key.size(), output.find('\n', at) - at - key.size());
+    const auto ms = zel::platform::ParseFloat(line.substr(0, line.find(' ')));
+    if (!ms || *ms <= 0) continue;
+    references["vkcube"] = *ms / 1e3;
+    std::printf("vkcube frame, 1400 x 800: mean %.2f ms, median %s ms (%d frames after %d, present mode %s)\n", *ms,
+                line.substr(line.rfind(' ') + 1).c_str(), frames, warmUp, *mode ? "immediate" : "FIFO");
+    return;
+  }
 }
 
 // ---- start-up ----
@@ -707,6 +764,13 @@ void RunBenchmarks() {
   PrintRatio("Room frame with icons, 1400 x 800", "frame", "floor", 1.5);
   PrintRatio("Room frame without icons", "frame_no_icons", "floor", 1.5);
   PrintRatio("Frame without the room plane", "frame_no_plane", "floor", 1.5);
+  if (references.count("vkcube")) {
+    if (references.count("floor")) measured["floor"] = references["floor"];
+    PrintRatio("Room frame with icons against vkcube", "frame", "vkcube", 0);
+    PrintRatio("Floor frame against vkcube", "floor", "vkcube", 0);
+  } else {
+    std::printf("vkcube's frame was not measured: no ratios to it.\n");
+  }
   PrintHotReloads();
   Zel::Quit();
 }
@@ -771,6 +835,7 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
   WriteConfig(data);
   MeasureFloor();
+  MeasureCubeFrame();
   if (!skipStartup) MeasureStartup();
 
   SetCallback_BeforeFirstFrame(RunBenchmarks);
