@@ -152,6 +152,9 @@ public:
   // Tile-unit point (y downward) in the coordinates of a screen image (0 to
   // 1 across its 70 x 40 tiles): of screen 0 or of the shown screen.
   zel::Vector2 TileToScreenUV(float x, float y, bool useFirstScreen) const;
+  // The water column under the left edge of a screen whose camera stands at
+  // cameraX: two per tile (20 pixels) from the room's first camera.
+  int WaterColumnOffset(int cameraX) const;
 
   // Frame work (FrameUpdate.cpp).
   void UpdateViewport();

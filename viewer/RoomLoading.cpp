@@ -140,8 +140,15 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
   LoadRoomSettings();
   if (zel::sptr<zel::Material*> material = RoomMaterial(); material.Get())
     material->SetPushConstant("clouds", room->settings.clouds);
-  // Two columns per tile across the room, in steps of 280 columns for every 140 tiles.
-  if (water.Get()) water->SetColumnCount((geometry.width / 140) * 280 + 330);
+  // Two columns per tile across the room, in steps of 280 columns for every 140 tiles,
+  // and in front of them the columns of screens left of the first camera (at most the
+  // room's width and a screen: a camera far outside its room adds no more).
+  if (water.Get()) {
+    int first = 0;
+    for (const auto& camera : geometry.cameras) first = std::min(first, WaterColumnOffset(camera.position.x));
+    first = std::max(first, -(2 * geometry.width + Water::shownColumns));
+    water->SetColumnCount((geometry.width / 140) * 280 + 330 - first, first);
+  }
   BuildScreenLinks();
   room->screenCount = static_cast<int>(geometry.cameras.size());
   fadePanel.BuildSliders();
@@ -196,6 +203,11 @@ zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
   return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
 }
 
+int Rain::WaterColumnOffset(int cameraX) const {
+  if (!room.Get() || room->geometry.cameras.empty()) return 0;
+  return 2 * (cameraX / 20 - room->geometry.cameras[0].position.x / 20);
+}
+
 void Rain::ShowScreen(int screen) {
   if (!room.Get() || room->geometry.cameras.empty()) return;
   const std::vector<nuv::RoomCamera>& cameras = room->geometry.cameras;
@@ -229,7 +241,7 @@ void Rain::ShowScreen(int screen) {
   if (water.Get()) {
     const int level = room->geometry.waterLevel == -1 ? -9000 : room->geometry.waterLevel;
     const float y = TileToScreenUV(0, static_cast<float>(room->geometry.height - level) - 0.5f, false).y;
-    water->SetParams(y, 0, 0, false, 2 * (cam.x / 20 - cameras[0].position.x / 20));
+    water->SetParams(y, 0, 0, false, WaterColumnOffset(cam.x));
   }
 
   if (screen >= 0 && screen < static_cast<int>(fadePanel.slots.size())) {

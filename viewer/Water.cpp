@@ -22,9 +22,10 @@ void Water::Upload() {
   zel::Graphics::BufferData(buffer, 0, blockBytes, &block);
 }
 
-void Water::SetColumnCount(int n) {
+void Water::SetColumnCount(int n, int first) {
   columns.reset();
   columnCount = 0;
+  firstColumn = std::min(first, 0);
   if (n <= 0) return;
   columns = std::make_unique<WaterColumn[]>(size_t(n));
   columnCount = n;
@@ -41,7 +42,8 @@ void Water::SetParams(float level, float extra, float wave, bool flag, int offse
 }
 
 void Water::AddImpulse(int index, float dv) {
-  if (sized && index >= 0 && index < columnCount) columns[index].velocity += dv;
+  const int i = index - firstColumn;
+  if (sized && i >= 0 && i < columnCount) columns[i].velocity += dv;
 }
 
 void Water::Update() {
@@ -79,7 +81,7 @@ void Water::Simulate() {
     columns[i].height = h;
     columns[i].velocity = v;
   }
-  if (columnOffset + shownColumns > columnCount) {
+  if (columnOffset - firstColumn + shownColumns > columnCount) {
     zel::PrintError(messages::waterWindowPastColumns);
     return;
   }
@@ -88,7 +90,7 @@ void Water::Simulate() {
 
 void Water::FillEntries() {
   for (int k = 0; k < shownColumns; ++k) {
-    const int i = columnOffset + k;
+    const int i = columnOffset - firstColumn + k;
     block.entries[k].height = i >= 0 && i < columnCount ? 0.01f * columns[i].height : 0.0f;
   }
 }
@@ -103,7 +105,7 @@ double Water::Surface(float x) const {
 bool Water::IsBelowSurface(const zel::Vector2& p) const { return Surface(p.x) >= double(p.y); }
 
 bool Water::IsNearSurface(const zel::Vector2& p, float below, float above) const {
-  const int i = int(139.0f * p.x) + columnOffset;
+  const int i = int(139.0f * p.x) + columnOffset - firstColumn;
   if (i < 0 || i >= columnCount - 1) return false;
   const double surface = Surface(p.x);
   return double(p.y) - surface < double(above) && surface - double(p.y) < double(below);

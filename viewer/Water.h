@@ -9,11 +9,13 @@
 // offset 16 whose first float is 0.01 x the height of column columnOffset + k;
 // a float tail at 2256 that stays 0.
 //
-// A window reaching past the last column is reported once per update ("index
-// out of bounds in waterlevel buffer.") and the entries keep their values. A
-// window starting left of column 0 (a screen left of the room's first camera
-// gives a negative offset) reads height 0 for the columns before the first,
-// so the surface lies flat there.
+// Column indices count from the room's first camera (screen 0), as the
+// shown window's offset and the pointer's column do; a room with screens left
+// of its first camera starts its columns at a negative index (`firstColumn`),
+// so those screens ripple like the others. A window reaching past the last
+// column is reported once per update ("index out of bounds in waterlevel
+// buffer.") and the entries keep their values; a window starting before the
+// first column reads height 0 there, so the surface lies flat.
 //
 // Known limits: main thread only (the buffer calls are the engine's).
 #pragma once
@@ -59,8 +61,9 @@ public:
   vk::Buffer* GetBuffer() { return &buffer; }
   // Creates the buffer when it has none, then writes the whole block.
   void Upload();
-  // Replaces the columns by n at rest; n <= 0 leaves none (and keeps `sized`).
-  void SetColumnCount(int n);
+  // Replaces the columns by n at rest, indexed from firstColumn (0 or
+  // negative); n <= 0 leaves none (and keeps `sized`).
+  void SetColumnCount(int n, int firstColumn = 0);
   void SetParams(float level, float extra, float wave, bool flag, int columnOffset);
   // Adds dv to the velocity of column index; ignored outside the columns.
   void AddImpulse(int index, float dv);
@@ -79,7 +82,9 @@ public:
   const Block& GetBlock() const { return block; }
   int GetColumnCount() const { return columnCount; }
   int GetColumnOffset() const { return columnOffset; }
-  WaterColumn* GetColumns() { return columns.get(); } // null while unsized
+  int GetFirstColumn() const { return firstColumn; }
+  // The columns from the first (index firstColumn) on; null while unsized.
+  WaterColumn* GetColumns() { return columns.get(); }
 
   bool enabled = true;
   bool sized = false;
@@ -91,6 +96,7 @@ private:
   vk::Buffer buffer;
   int columnOffset = 0;
   int columnCount = 0;
+  int firstColumn = 0;
   std::unique_ptr<WaterColumn[]> columns;
 };
 

@@ -128,6 +128,33 @@ TEST_F(WaterTest, TheShownWindowOfColumnsReachesTheBlock) {
   }
 }
 
+// A room with screens left of its first camera: columns from index -144 on, so
+// the leftmost screen's window (offset -144) and the pointer's columns there
+// (negative indices) are real columns; an index before the first is ignored.
+TEST_F(WaterTest, ColumnsLeftOfTheFirstCameraRipple) {
+  zel::test::LogCapture log;
+  Water water;
+  water.SetColumnCount(330 + 144, -144);
+  EXPECT_EQ(water.GetFirstColumn(), -144);
+  water.SetParams(0.25f, 0, 0, false, -144);
+  water.AddImpulse(-140, 1);
+  water.AddImpulse(-145, 1); // before the first column
+  water.Update();
+  EXPECT_FLOAT_EQ(water.GetColumns()[4].height, 1);
+  for (int i = 0; i < water.GetColumnCount(); ++i) {
+    if (i != 4) {
+      ASSERT_EQ(water.GetColumns()[i].velocity, 0) << i;
+    }
+  }
+  const Water::Block block = Uploaded();
+  EXPECT_FLOAT_EQ(block.entries[4].height, 0.01f);
+  EXPECT_TRUE(water.IsNearSurface(zel::Vector2(0.5f, 0.25f), 0.06f, 0.01f));
+  // The first camera's own screen still ends inside the columns.
+  water.SetParams(0.25f, 0, 0, false, 330 - 140);
+  water.Update();
+  EXPECT_FALSE(log.Contains("index out of bounds in waterlevel buffer.")) << log.Text();
+}
+
 TEST_F(WaterTest, AWindowPastTheLastColumnIsReportedAndKeepsTheEntries) {
   zel::test::LogCapture log;
   Water water;
