@@ -170,8 +170,9 @@ void Rain::Init() {
   rainWorldFolder = gameFolder;
   if (!IsDirectory(rainWorldFolder)) PrintError(messages::gameFolderMissing);
 
+  // An emptied value counts as none (the dialog starts in the game's world folder), not as the root.
   std::string opened = Config::GetString("lastOpenedFolder");
-  if (opened != "null") {
+  if (opened != "null" && !opened.empty()) {
     EnsureTrailingSlash(opened);
     if (IsDirectory(opened)) lastOpenedFolder = opened;
   }

@@ -165,6 +165,25 @@ TEST_F(ViewerWidgets, TheOpenButtonLoadsTheChosenScreenImage) {
   EXPECT_TRUE(app.Has("app: sliders 0.500 1.000\n")) << app.output;
 }
 
+// The open dialog starts where the last room was opened, or in the game's
+// world folder when that value is missing or was emptied by hand.
+TEST_F(ViewerWidgets, TheOpenDialogStartsInTheLastFolderOrTheWorldFolder) {
+  const fs::path world = game / "RainWorld_Data/StreamingAssets/world";
+  const fs::path rooms = world / "tt-rooms";
+  const std::vector<std::string> open = Join({{"wait 2"}, Click("element:openFile"), {"wait 2", "quit"}});
+  struct Case {
+    std::string config;
+    fs::path folder;
+  };
+  const Case cases[] = {{"lastOpenedFolder=\n", world / ""}, {"lastOpenedFolder=" + rooms.string() + "\n", rooms / ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    const AppRun app = Run(open, GamePathConfig(game) + wideWindow + c.config);
+    ExpectClean(app);
+    EXPECT_TRUE(app.Has("app: chooser Open Room | " + c.folder.lexically_normal().string() + "\n")) << app.output;
+  }
+}
+
 // The game names rooms in capitals beside region folders in lower case (CC_A02_1.png in
 // world/cc-rooms, its settings template in world/cc): a room opened by its image still
 // reads the template of its region folder.

@@ -36,7 +36,7 @@
 //   quit
 //   exit-now               end the process at once, without shutdown (under a heap
 //                          profiler, what is live at this step shows as leaked)
-// Every chooser call and message box is reported as "app: chooser <title>"
+// Every chooser call and message box is reported as "app: chooser <title> | <folder>"
 // and "app: box <caption> | <text>". The script ends in a quit; a run that
 // outlives its frame limit reports "gave up".
 //
@@ -98,7 +98,7 @@ public:
     Say("box " + caption + " | " + text);
   }
   fs::path ChooseFile(const zel::platform::FileDialogRequest& request) override {
-    Say("chooser " + request.title);
+    Say("chooser " + request.title + " | " + request.defaultFolder.string());
     if (answers.empty()) return {};
     fs::path answer = answers.front();
     answers.pop_front();
