@@ -68,6 +68,13 @@ void SetupViewCamera(zel::Camera& camera) {
   camera.SetLocalPosition(p.x, p.y, 10);
 }
 
+// A folder value of the configuration: "null" when missing or emptied by hand,
+// so an emptied value asks again instead of naming the root folder.
+std::string ConfiguredFolder(const char* key) {
+  std::string value = zel::Config::GetString(key);
+  return value.empty() ? "null" : value;
+}
+
 } // namespace
 
 void EnsureTrailingSlash(std::string& text) {
@@ -100,9 +107,7 @@ std::unique_ptr<zel::octree<int>> Rain::NewIconTree() {
 }
 
 std::string Rain::SettleGameFolder() {
-  std::string folder = zel::Config::GetString("rainworldPath");
-  // An emptied value asks again, as a missing one does, rather than naming the root folder.
-  if (folder.empty()) folder = "null";
+  std::string folder = ConfiguredFolder("rainworldPath");
   if (folder != "null") EnsureTrailingSlash(folder);
   if (!IsDirectory(folder)) folder = "null";
   while (folder == "null") {
@@ -170,9 +175,8 @@ void Rain::Init() {
   rainWorldFolder = gameFolder;
   if (!IsDirectory(rainWorldFolder)) PrintError(messages::gameFolderMissing);
 
-  // An emptied value counts as none (the dialog starts in the game's world folder), not as the root.
-  std::string opened = Config::GetString("lastOpenedFolder");
-  if (opened != "null" && !opened.empty()) {
+  std::string opened = ConfiguredFolder("lastOpenedFolder");
+  if (opened != "null") {
     EnsureTrailingSlash(opened);
     if (IsDirectory(opened)) lastOpenedFolder = opened;
   }

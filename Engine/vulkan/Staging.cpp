@@ -116,12 +116,16 @@ void UploadTexture(TextureUpload& upload) {
   // the texture staging buffer would only add a copy of every byte (and, on
   // a device whose memory is the host's, fault in its pages on first use).
   const bool direct = upload.size <= s.size;
-  while (!direct && upload.uploadedBytes < upload.size) {
+  // The next `bytes` pixels into the (idle) staging buffer.
+  auto stage = [&](uint64_t bytes) {
     s.stagedBytes = 0;
-    const uint64_t chunk = std::min<uint64_t>(s.size, upload.size - upload.uploadedBytes);
     MemoryDevice().WaitTransferFence();
     vkDeviceWaitIdle(device);
-    MemoryDevice().WriteMemory(s.memory, upload.data.get() + upload.uploadedBytes, chunk);
+    MemoryDevice().WriteMemory(s.memory, upload.data.get() + upload.uploadedBytes, bytes);
+  };
+  while (!direct && upload.uploadedBytes < upload.size) {
+    const uint64_t chunk = std::min<uint64_t>(s.size, upload.size - upload.uploadedBytes);
+    stage(chunk);
     MemoryDevice().BeginTransfer();
     if (s.textureFill + chunk > s.textureSize) FatalError(messages::vulkan::textureTooBig);
     const VkBufferCopy region{0, s.textureFill, chunk};
@@ -131,12 +135,11 @@ void UploadTexture(TextureUpload& upload) {
     upload.uploadedBytes += chunk;
     s.textureFill += static_cast<uint32_t>(chunk);
   }
-  MemoryDevice().WaitTransferFence();
   if (direct) {
-    s.stagedBytes = 0;
-    vkDeviceWaitIdle(device);
-    MemoryDevice().WriteMemory(s.memory, upload.data.get(), upload.size);
+    stage(upload.size);
     upload.uploadedBytes = upload.size;
+  } else {
+    MemoryDevice().WaitTransferFence();
   }
   MemoryDevice().BeginTransfer();
   TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_UNDEFINED,
