@@ -50,13 +50,18 @@ install_missing() {
 }
 
 configure_and_build() {
+  # Optimised, without debug information: it is about a third of the compile
+  # time, and nothing the system does reads it (a debugger session wants a
+  # build folder of its own, configured with RelWithDebInfo).
+  # Both modes share these flags, so switching modes in one build folder
+  # rebuilds nothing that is already built.
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
   if [ "$mode" = run ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+    cmake -S "$root" -B "$build" "${flags[@]}" -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$build" -j "$jobs" --target Quenwick zel_resource_pack
   else
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZEL_BUILD_TESTS=ON -DZEL_BUILD_BENCH=ON >/dev/null
+    cmake -S "$root" -B "$build" "${flags[@]}" -DZEL_BUILD_TESTS=ON -DZEL_BUILD_BENCH=ON >/dev/null
     cmake --build "$build" -j "$jobs"
   fi
 }

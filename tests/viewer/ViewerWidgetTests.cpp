@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // viewer's UI scale 2.5 makes the engine's 2.5 x 480 / 1200 = 1, the scale
 // the widgets' probe points were chosen at.
 const std::string wideWindow = "windowRes_X=1280\nwindowRes_Y=480\nquenwickUiScale=2.5\n";
-constexpr const char* marginProbe = "probe margin 0.97 0.5";
-constexpr const char* planeProbe = "probe plane 0.75 0.5";
+constexpr const char* wideMarginProbe = "probe margin 0.97 0.5";
+constexpr const char* widePlaneProbe = "probe plane 0.75 0.5";
 
 // Left-button click on a widget: press in one frame, release two frames later.
 std::vector<std::string> Click(const std::string& target) {
@@ -42,7 +42,7 @@ TEST_F(ViewerWidgets, SteppersChangeThePaletteAndWrapTheEffectColours) {
   // tt_a01: palette 1 faded half-way into palette 2 on its first screen, effect colours 3 and 20.
   const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3", "state"},
                                    Click("element:panel2"),
-                                   {"state", marginProbe, planeProbe},
+                                   {"state", wideMarginProbe, widePlaneProbe},
                                    Click("element:effectA_right"),
                                    Click("element:effectB_right"),
                                    Click("element:fadePalette_left"),
@@ -66,7 +66,7 @@ TEST_F(ViewerWidgets, TypedValuesChangeThePaletteAndTheEffectStepperGoesOnFromTh
                                    // Palette 9999 has no image: palette 0 is shown and the box reads 0.
                                    Click("box:0"),
                                    {"press 259", "type 9999", "wait 2", "key 257 down", "wait 1", "key 257 up",
-                                    "wait 2", "type 1", "wait 2", "state", marginProbe},
+                                    "wait 2", "type 1", "wait 2", "state", wideMarginProbe},
                                    // Effect A typed as 25 is rewritten to 20; the stepper then wraps to 0.
                                    Click("box:2"),
                                    {"press 259", "type 25", "wait 2", "state"},
@@ -90,7 +90,7 @@ TEST_F(ViewerWidgets, ANumberIsTypedThroughPrefixesThatNameNoPalette) {
   const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3"},
                                    Click("box:0"),
                                    {"press 259", "type 3", "wait 2", "state", "type 1", "wait 2", "state",
-                                    marginProbe, "press 259", "type 5", "wait 2", "key 257 down", "wait 1",
+                                    wideMarginProbe, "press 259", "type 5", "wait 2", "key 257 down", "wait 1",
                                     "key 257 up", "wait 2", "state", "quit"}}));
   ExpectClean(app);
   EXPECT_TRUE(app.Has("app: boxes [3] [2] [3] [20]\n")) << app.output;
@@ -104,7 +104,7 @@ TEST_F(ViewerWidgets, DraggingAFadeSliderChangesTheFadeAndHoldsTheSteppers) {
   const AppRun app = RunWide({"wait 2", "command room tt_a01", "wait 3",
                               // Press on the knob (the middle, at 0.5) and drag past the left end.
                               "pointer-on slider:0", "wait 1", "button 0 down", "wait 2", "pointer-on slider:0 -0.7 0",
-                              "wait 2", "state", marginProbe,
+                              "wait 2", "state", wideMarginProbe,
                               // Still dragging over a stepper: the stepper does not act.
                               "pointer-on element:panel2", "wait 3", "state",
                               "pointer-on slider:0 0.7 0", "wait 2", "button 0 up", "wait 2", "state",

@@ -1,4 +1,5 @@
 #include "Engine/core/Math.h"
+#include "tests/core/math/ExpectNear.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,11 @@ using zel::Matrix4x4;
 using zel::Quaternion;
 using zel::Vector3;
 using zel::Vector4;
+using zel::test::ExpectNear;
 
 namespace {
 // 90 degrees about Z, translated by (1, 2, 3).
 const Matrix3x4 kTurnZ({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 2, 3});
-
-void ExpectNear(const Matrix3x4& actual, const Matrix3x4& expected, float tolerance = 1e-6f) {
-  for (int i = 0; i < 12; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
-}
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Matrix4x4 Sample4x4() {
   return Matrix4x4(2, 0.5f, -1, 0, 0.25f, 3, 1, 0, -2, 0, 1.5f, 0.1f, 4, -3, 2, 1);

@@ -1,5 +1,6 @@
 #include "Engine/core/Math.h"
 #include "Engine/core/Strings.h"
+#include "tests/core/math/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,10 @@ using zel::Quaternion;
 using zel::Vector2;
 using zel::Vector3;
 using zel::Vector4;
+using zel::test::ExpectNear;
 
 namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectNear(const Quaternion& actual, const Quaternion& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
 } // namespace
 
 TEST(Vector, ArithmeticConversionsAndDefaults) {
