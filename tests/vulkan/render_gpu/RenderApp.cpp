@@ -26,6 +26,7 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/HarnessScene.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
@@ -247,7 +248,12 @@ std::map<std::string, Scenario> Scenarios() {
                  },
                  [](int frame) {
                    if (frame == 2) Main()->SetSize(200, 150);
-                   if (frame < 4 * settle) return true;
+                   // The X server's resize reaches the window some frames later, more of them on
+                   // a loaded machine: probe a settled count of frames after the rebuilt swapchain.
+                   static int resizedAt = -1;
+                   if (resizedAt < 0 && Main()->extent.width == 200 && Main()->extent.height == 150) resizedAt = frame;
+                   if (resizedAt < 0 ? frame < 40 * settle : frame < std::max(resizedAt + settle, 4 * settle))
+                     return true;
                    Say("extent " + std::to_string(Main()->extent.width) + " " + std::to_string(Main()->extent.height));
                    Probe("topleft", Main(), 0.25f, 0.25f);
                    Probe("bottomright", Main(), 0.75f, 0.75f);
