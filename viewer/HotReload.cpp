@@ -8,7 +8,10 @@
 // file caught half-written fails to read: the reload is dropped with a
 // warning, the room shown stays, and the file's next write is tried again.
 // A file that did not exist at the last load (a screen not rendered then) has
-// no write time, and its appearance counts as a change.
+// no write time, and its appearance counts as a change. The file system keeps
+// write times in clock ticks of a few milliseconds, so the last part of a
+// write can land in the tick of a read that caught the first part: a file of
+// the recorded time counts as changed when its size differs.
 //
 // Main thread only.
 #include "Engine/core/Log.h"
@@ -22,7 +25,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <system_error>
 
 namespace rain {
@@ -31,13 +33,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The write time of a regular file; nothing for a missing one or any other kind.
-std::optional<fs::file_time_type> WriteTime(const fs::path& path) {
+// Whether a regular file with content was written after the recorded time, or
+// within its tick to another size; a missing file, an empty one (an editor's
+// first step) and one whose time moved backwards (an older copy put back) are
+// no change.
+bool WrittenSince(const fs::path& path, fs::file_time_type recordedTime, std::uintmax_t recordedSize) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  if (!fs::is_regular_file(path, error)) return false;
   const fs::file_time_type time = fs::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return time;
+  if (error) return false;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size == 0) return false;
+  return time > recordedTime || (time == recordedTime && size != recordedSize);
 }
 
 // The palette number at a position of the palette list; palette 0 outside it.
@@ -51,8 +58,7 @@ int PaletteAt(int index) {
 void Rain::CheckHotReload() {
   if (!room.Get()) return;
   const fs::path text = zel::platform::ResolveCaseInsensitive(roomPath.string() + ".txt");
-  const std::optional<fs::file_time_type> time = WriteTime(text);
-  if (time && *time > watchedFiles.roomTextTime && FileHasContent(text)) {
+  if (WrittenSince(text, watchedFiles.roomTextTime, watchedFiles.roomTextSize)) {
     // This write is handled now, whether it reads or not.
     RecordWatchedFiles();
     // Read into a room of its own first, so that a file that does not read
@@ -85,12 +91,13 @@ void Rain::CheckHotReload() {
 bool Rain::ScreenImageChanged(int screen) {
   fs::path image;
   GetScreenImagePath(image, screen);
-  const std::optional<fs::file_time_type> time = WriteTime(image);
-  if (!time || !FileHasContent(image)) return false;
   const auto entry = std::find_if(watchedFiles.screenImageTimes.begin(), watchedFiles.screenImageTimes.end(),
                                   [&](const WatchedFiles::ScreenImage& watched) { return watched.image == image; });
   // An image without an entry is one that appeared under another spelling since the last record.
-  if (entry != watchedFiles.screenImageTimes.end() && *time <= entry->time) return false;
+  const bool watched = entry != watchedFiles.screenImageTimes.end();
+  if (!WrittenSince(image, watched ? entry->time : fs::file_time_type::min(),
+                    watched ? entry->size : WatchedFiles::noSize))
+    return false;
   RecordWatchedFiles();
   return true;
 }

@@ -83,14 +83,19 @@ public:
   bool valuesShown = false;
 };
 
+// A file's write time goes with its size: a write that ends within the clock
+// tick of an earlier read leaves the time as it was, not the size.
 struct WatchedFiles {
+  static constexpr std::uintmax_t noSize = static_cast<std::uintmax_t>(-1);
   struct ScreenImage {
     std::filesystem::path image;
     std::filesystem::file_time_type time;
+    std::uintmax_t size = noSize;
   };
   std::vector<ScreenImage> screenImageTimes;
   std::filesystem::path roomTextPath;
   std::filesystem::file_time_type roomTextTime;
+  std::uintmax_t roomTextSize = noSize;
 };
 
 // What a hot reload carries over: palette and fade palette positions in the

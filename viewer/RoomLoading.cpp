@@ -261,17 +261,26 @@ bool Rain::FileHasContent(const fs::path& path) {
 void Rain::RecordWatchedFiles() {
   watchedFiles.screenImageTimes.clear();
   if (!room.Get()) return;
-  std::error_code error;
+  // A file not there yet (a screen not rendered) is watched from the epoch: its first
+  // version counts as a change.
+  const auto timeOf = [](const fs::path& file) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    return error ? fs::file_time_type::min() : time;
+  };
+  const auto sizeOf = [](const fs::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    return error ? WatchedFiles::noSize : size;
+  };
   for (int k = 0; k < room->screenCount; ++k) {
     fs::path image;
     GetScreenImagePath(image, k);
-    // A screen not rendered yet is watched from the epoch: its first image counts as a change.
-    const fs::file_time_type time = fs::last_write_time(image, error);
-    watchedFiles.screenImageTimes.push_back({image, error ? fs::file_time_type::min() : time});
+    watchedFiles.screenImageTimes.push_back({image, timeOf(image), sizeOf(image)});
   }
   watchedFiles.roomTextPath = zel::platform::ResolveCaseInsensitive(roomPath.string() + ".txt");
-  const fs::file_time_type time = fs::last_write_time(watchedFiles.roomTextPath, error);
-  watchedFiles.roomTextTime = error ? fs::file_time_type::min() : time;
+  watchedFiles.roomTextTime = timeOf(watchedFiles.roomTextPath);
+  watchedFiles.roomTextSize = sizeOf(watchedFiles.roomTextPath);
 }
 
 void Rain::OpenRoomDialog() {

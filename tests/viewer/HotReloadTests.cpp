@@ -1,6 +1,7 @@
 // The hot reload's watch of the screen images without a device: a room
 // whose images are not all rendered yet, images that appear, empty images
-// caught mid-write and write times that move backwards.
+// caught mid-write, writes ending within the recorded clock tick and write
+// times that move backwards.
 #include "tests/support/LogCapture.h"
 #include "rwfiles/Room.h"
 #include "viewer/Rain.h"
@@ -64,6 +65,28 @@ TEST_F(ScreenWatch, NewerImagesChangeEmptyAndOlderOnesDoNot) {
   EXPECT_FALSE(viewer.ScreenImageChanged(1));
   // A vanished image is no change either.
   fs::remove(Image(1));
+  EXPECT_FALSE(viewer.ScreenImageChanged(1));
+}
+
+TEST_F(ScreenWatch, AWriteEndingInTheTickOfTheRecordCountsByItsSize) {
+  Write(Image(0), "png");
+  Write(Image(1), "png");
+  viewer.RecordWatchedFiles();
+  const fs::file_time_type recorded = fs::last_write_time(Image(0));
+
+  // The rest of the file arrives within the same tick of the file system's clock.
+  Write(Image(0), "png, written to its end");
+  fs::last_write_time(Image(0), recorded);
+  EXPECT_TRUE(viewer.ScreenImageChanged(0));
+  EXPECT_FALSE(viewer.ScreenImageChanged(0));
+
+  // The same size at the same time is the file that was read.
+  Write(Image(1), "PNG");
+  fs::last_write_time(Image(1), fs::last_write_time(Image(1)) - 10s);
+  viewer.RecordWatchedFiles();
+  const fs::file_time_type second = fs::last_write_time(Image(1));
+  Write(Image(1), "png");
+  fs::last_write_time(Image(1), second);
   EXPECT_FALSE(viewer.ScreenImageChanged(1));
 }
 
