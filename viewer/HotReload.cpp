@@ -39,11 +39,11 @@ namespace {
 // no change.
 bool WrittenSince(const fs::path& path, fs::file_time_type recordedTime, std::uintmax_t recordedSize) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
+  if (!fs::is_regular_file(path, error) || !Rain::FileHasContent(path)) return false;
   const fs::file_time_type time = fs::last_write_time(path, error);
   if (error) return false;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size == 0) return false;
+  if (error) return false;
   return time > recordedTime || (time == recordedTime && size != recordedSize);
 }
 
