@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -54,7 +55,21 @@ long RaiseOpenFileLimit(long wanted) {
   return lim.rlim_cur == RLIM_INFINITY ? wanted : static_cast<long>(lim.rlim_cur);
 }
 
-unsigned CurrentThreadId() { return static_cast<unsigned>(syscall(SYS_gettid)); }
+namespace {
+// Each thread asks the kernel once: the main-thread checks run on every engine
+// call, and a system call is dear in a virtual machine. A forked child's one
+// thread forgets the id it copied from its parent.
+thread_local unsigned cachedThreadId = 0;
+} // namespace
+
+unsigned CurrentThreadId() {
+  if (cachedThreadId == 0) {
+    static const int registered = pthread_atfork(nullptr, nullptr, [] { cachedThreadId = 0; });
+    (void)registered;
+    cachedThreadId = static_cast<unsigned>(syscall(SYS_gettid));
+  }
+  return cachedThreadId;
+}
 
 bool ProgramExists(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;

@@ -5,6 +5,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using zel::platform::FindPathCaseInsensitive;
@@ -41,6 +46,24 @@ TEST(Platform, RunProgramPassesArgumentsWithoutAShell) {
   EXPECT_EQ(zel::platform::RunProgram({"sh", "-c", "exit 3"}), 3);
   EXPECT_EQ(zel::platform::RunProgram({"no-such-program-zel"}), -1);
   EXPECT_EQ(zel::platform::RunProgram({"true"}, dir.Path() / "missing"), -1);
+}
+
+TEST(Platform, ThreadIdsAreTheKernelsPerThreadAndAfterAFork) {
+  const unsigned mine = zel::platform::CurrentThreadId();
+  EXPECT_EQ(mine, static_cast<unsigned>(syscall(SYS_gettid)));
+  EXPECT_EQ(zel::platform::CurrentThreadId(), mine);
+  unsigned other = 0;
+  std::thread([&] { other = zel::platform::CurrentThreadId(); }).join();
+  EXPECT_NE(other, 0u);
+  EXPECT_NE(other, mine);
+
+  // A forked child's thread is a new one: its id is the child's process id.
+  const pid_t child = fork();
+  if (child == 0) _exit(zel::platform::CurrentThreadId() == static_cast<unsigned>(getpid()) ? 0 : 1);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Platform, CaseInsensitiveLookup) {
