@@ -28,6 +28,7 @@
 #include "rwfiles/Room.h"
 #include "viewer/Messages.h"
 #include "viewer/ViewControl.h"
+#include "viewer/detail/ScreenPrefetch.h"
 #include "viewer/detail/TextureSettings.h"
 
 #include <system_error>
@@ -223,6 +224,7 @@ void Rain::Init() {
 
 void Rain::Shutdown() {
   UnloadRoom(false);
+  if (screenPrefetch) screenPrefetch->Clear();
   fadePanel.DeleteBoxes();
   const float stored = zel::Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
   if (stored != uiScale) zel::Config::Set("quenwickUiScale", zel::platform::FormatFixed(uiScale, 6));

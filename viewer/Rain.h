@@ -41,6 +41,10 @@ class Room;
 
 namespace rain {
 
+namespace detail {
+class ScreenPrefetch;
+}
+
 class Rain;
 class Slider;
 class TextInput;
@@ -263,6 +267,10 @@ private:
   // replaces its pixels instead of making a new texture.
   zel::sptr<zel::Texture*> screenImageTexture;
   std::unique_ptr<zel::Resources::ImageScratch> screenScratch;
+  // The images of the screens the shown one links to, decoded ahead (started
+  // by ShowScreen, used by LoadScreenTexture).
+  std::unique_ptr<detail::ScreenPrefetch> screenPrefetch;
+  void PrefetchLinkedScreens();
 };
 
 // The application title (the start info's name, the window title and every

@@ -23,6 +23,7 @@
 #include "rwfiles/Utilities.h"
 #include "viewer/Messages.h"
 #include "viewer/Rain.h"
+#include "viewer/detail/ScreenPrefetch.h"
 #include "viewer/detail/TextureSettings.h"
 
 #include <algorithm>
@@ -191,6 +192,19 @@ void Rain::GetScreenImagePath(fs::path& out, int screen) const {
 
 zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
   const zel::TextureSettings settings = detail::ClampedTextureSettings();
+  if (const detail::ScreenPrefetch::Decoded* decoded = screenPrefetch ? screenPrefetch->Find(image) : nullptr) {
+    // Decoded ahead; one that did not decode wrote its line then and shows the placeholder.
+    zel::sptr<zel::Texture*> texture;
+    if (decoded->header)
+      texture = zel::Resources::TextureFromPixelsReusing(decoded->scratch.pixels, decoded->header->width,
+                                                         decoded->header->height, zel::textureFilterNearest,
+                                                         &settings, screenImageTexture);
+    if (texture.Get()) {
+      screenImageTexture = texture;
+      return texture;
+    }
+    return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
+  }
   if (IsRegularFile(image)) {
     if (!screenScratch) screenScratch = std::make_unique<zel::Resources::ImageScratch>();
     zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_TextureReusing(
@@ -250,6 +264,7 @@ void Rain::ShowScreen(int screen) {
     zel::PrintWarning(messages::fadeOutOfBoundsPrefix + std::to_string(screen) + messages::fadeOutOfBoundsMiddle +
                       std::to_string(static_cast<int>(fadePanel.slots.size()) - 1) + messages::fadeOutOfBoundsSuffix);
   }
+  PrefetchLinkedScreens();
 }
 
 bool Rain::FileHasContent(const fs::path& path) {
@@ -336,6 +351,23 @@ void Rain::OpenRoomFile(const fs::path& file, std::string& region, std::string& 
   const long long value = number ? std::clamp<long long>(*number, -1000000, 1000000) : 1;
   screen = static_cast<int>(value) - 1;
   folder = folderText;
+}
+
+void Rain::PrefetchLinkedScreens() {
+  if (!room.Get() || screenIndex < 0 || static_cast<size_t>(screenIndex) >= screenLinks.size()) return;
+  if (!screenPrefetch) screenPrefetch = std::make_unique<detail::ScreenPrefetch>();
+  const ScreenLinks& links = screenLinks[static_cast<size_t>(screenIndex)];
+  std::vector<fs::path> linked;
+  for (const int screen : {links.xMinus, links.xPlus, links.yMinus, links.yPlus}) {
+    if (screen < 0 || screen >= room->screenCount || screen == screenIndex) continue;
+    fs::path image;
+    GetScreenImagePath(image, screen);
+    if (std::find(linked.begin(), linked.end(), image) == linked.end()) linked.push_back(image);
+  }
+  // The shown screen's decode, when it has one, serves a switch back.
+  fs::path shown;
+  GetScreenImagePath(shown, screenIndex);
+  screenPrefetch->Keep(linked, {shown});
 }
 
 } // namespace rain

@@ -98,19 +98,29 @@ sptr<Texture*> LoadDisk_Texture(const std::filesystem::path& path, const uint8_t
   return TextureFrom(LoadDisk_Image(path), filter, settings);
 }
 
+std::optional<PngHeaderInfo> DecodeDiskImageInto(const std::filesystem::path& path, ImageScratch& scratch) {
+  if (!ReadDiskFile(path, scratch.file)) return std::nullopt;
+  return DecodePngInto(std::span<const uint8_t>(scratch.file), path.string(), scratch.pixels);
+}
+
+sptr<Texture*> TextureFromPixelsReusing(std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+                                        const uint8_t& filter, const TextureSettings* settings,
+                                        const sptr<Texture*>& reuse) {
+  if (!CheckTextureSize(width, height) || pixels.size() < size_t(width) * height * 4) return {};
+  const auto w = static_cast<uint16_t>(width);
+  const auto h = static_cast<uint16_t>(height);
+  if (reuse.Get() && reuse->ReplacePixels(pixels.data(), w, h)) return reuse;
+  auto* copy = new uint8_t[size_t(width) * height * 4];
+  std::memcpy(copy, pixels.data(), size_t(width) * height * 4);
+  return sptr<Texture*>(new Texture(copy, w, h, filter, filter, settings));
+}
+
 sptr<Texture*> LoadDisk_TextureReusing(const std::filesystem::path& path, const uint8_t& filter,
                                        const TextureSettings* settings, const sptr<Texture*>& reuse,
                                        ImageScratch& scratch) {
-  if (!ReadDiskFile(path, scratch.file)) return {};
-  const std::optional<PngHeaderInfo> header =
-      DecodePngInto(std::span<const uint8_t>(scratch.file), path.string(), scratch.pixels);
-  if (!header || !CheckTextureSize(header->width, header->height)) return {};
-  const auto w = static_cast<uint16_t>(header->width);
-  const auto h = static_cast<uint16_t>(header->height);
-  if (reuse.Get() && reuse->ReplacePixels(scratch.pixels.data(), w, h)) return reuse;
-  auto* pixels = new uint8_t[scratch.pixels.size()];
-  std::memcpy(pixels, scratch.pixels.data(), scratch.pixels.size());
-  return sptr<Texture*>(new Texture(pixels, w, h, filter, filter, settings));
+  const std::optional<PngHeaderInfo> header = DecodeDiskImageInto(path, scratch);
+  if (!header) return {};
+  return TextureFromPixelsReusing(scratch.pixels, header->width, header->height, filter, settings, reuse);
 }
 
 } // namespace zel::Resources

@@ -15,10 +15,13 @@
 
 #include "Engine/assets/Texture.h"
 #include "Engine/assets/image/Image.h"
+#include "Engine/assets/image/PngDecoder.h"
 #include "Engine/core/Sptr.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace zel::Resources {
@@ -48,6 +51,17 @@ struct ImageScratch {
 sptr<Texture*> LoadDisk_TextureReusing(const std::filesystem::path& path, const uint8_t& filter,
                                        const TextureSettings* settings, const sptr<Texture*>& reuse,
                                        ImageScratch& scratch);
+
+// The two halves of LoadDisk_TextureReusing. DecodeDiskImageInto reads and
+// decodes the file into `scratch` and may run on any thread: the image's
+// size, or nothing (with the loaders' line). TextureFromPixelsReusing, on the
+// main thread, makes the texture of `width` x `height` RGBA pixels as
+// LoadDisk_TextureReusing does (null with an error line for a size the
+// device or the staging buffer cannot take).
+std::optional<PngHeaderInfo> DecodeDiskImageInto(const std::filesystem::path& path, ImageScratch& scratch);
+sptr<Texture*> TextureFromPixelsReusing(std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+                                        const uint8_t& filter, const TextureSettings* settings,
+                                        const sptr<Texture*>& reuse);
 
 // The texture the loaders build from a decoded image: null (with an error
 // line) when its size cannot be a texture; otherwise the texture takes the

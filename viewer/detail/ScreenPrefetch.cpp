@@ -1,0 +1,87 @@
+// Screen images decoded ahead; see ScreenPrefetch.h.
+#include "viewer/detail/ScreenPrefetch.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+namespace rain::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file's write time and size, or nothing for a missing file or any other kind.
+bool Stamp(const fs::path& image, fs::file_time_type& time, std::uintmax_t& size) {
+  std::error_code error;
+  if (!fs::is_regular_file(image, error)) return false;
+  time = fs::last_write_time(image, error);
+  if (error) return false;
+  size = fs::file_size(image, error);
+  return !error;
+}
+
+void Decode(ScreenPrefetch::Decoded& decoded) {
+  decoded.found = Stamp(decoded.image, decoded.time, decoded.size);
+  decoded.header = decoded.found ? zel::Resources::DecodeDiskImageInto(decoded.image, decoded.scratch) : std::nullopt;
+}
+
+} // namespace
+
+ScreenPrefetch::~ScreenPrefetch() { Clear(); }
+
+void ScreenPrefetch::Drop(Entry& entry) {
+  if (entry.done.valid()) entry.done.wait();
+  if (entry.decoded) spare.push_back(std::move(entry.decoded));
+}
+
+void ScreenPrefetch::Keep(const std::vector<fs::path>& images, const std::vector<fs::path>& retained) {
+  const auto listed = [](const std::vector<fs::path>& list, const fs::path& image) {
+    return std::find(list.begin(), list.end(), image) != list.end();
+  };
+  for (Entry& entry : entries)
+    if (!listed(images, entry.decoded->image) && !listed(retained, entry.decoded->image)) Drop(entry);
+  std::erase_if(entries, [](const Entry& entry) { return !entry.decoded; });
+  for (const fs::path& image : images) {
+    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.decoded->image == image; }))
+      continue;
+    Entry entry;
+    if (!spare.empty()) {
+      entry.decoded = std::move(spare.back());
+      spare.pop_back();
+    } else {
+      entry.decoded = std::make_unique<Decoded>();
+    }
+    entry.decoded->image = image;
+    entry.done = std::async(std::launch::async, Decode, std::ref(*entry.decoded));
+    entries.push_back(std::move(entry));
+  }
+}
+
+const ScreenPrefetch::Decoded* ScreenPrefetch::Find(const fs::path& image) {
+  const auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.decoded->image == image; });
+  if (it == entries.end()) return nullptr;
+  bool ran = true;
+  if (it->done.valid()) {
+    try {
+      it->done.get();
+    } catch (const std::exception&) {
+      ran = false; // the caller reads the file itself and reports what goes wrong
+    }
+  }
+  const Decoded& decoded = *it->decoded;
+  fs::file_time_type time;
+  std::uintmax_t size = 0;
+  if (ran && decoded.found && Stamp(image, time, size) && time == decoded.time && size == decoded.size) return &decoded;
+  Drop(*it);
+  entries.erase(it);
+  return nullptr;
+}
+
+void ScreenPrefetch::Clear() {
+  for (Entry& entry : entries) Drop(entry);
+  entries.clear();
+}
+
+} // namespace rain::detail
