@@ -253,6 +253,11 @@ public:
   zel::sptr<zel::FontRenderer*> fadePaletteText;
   zel::sptr<zel::FontRenderer*> effectAText;
   zel::sptr<zel::FontRenderer*> effectBText;
+  // Screen images decoded ahead: the one a load asks for (started before the
+  // geometry is read) and those the shown screen links to (started by
+  // ShowScreen); LoadScreenTexture takes them.
+  std::unique_ptr<detail::ScreenPrefetch> screenPrefetch;
+  void PrefetchLinkedScreens();
 
 private:
   static std::unique_ptr<zel::octree<int>> NewIconTree();
@@ -267,10 +272,6 @@ private:
   // replaces its pixels instead of making a new texture.
   zel::sptr<zel::Texture*> screenImageTexture;
   std::unique_ptr<zel::Resources::ImageScratch> screenScratch;
-  // The images of the screens the shown one links to, decoded ahead (started
-  // by ShowScreen, used by LoadScreenTexture).
-  std::unique_ptr<detail::ScreenPrefetch> screenPrefetch;
-  void PrefetchLinkedScreens();
 };
 
 // The application title (the start info's name, the window title and every

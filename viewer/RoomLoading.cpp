@@ -51,6 +51,11 @@ std::string FullRoomName(const std::string& region, const std::string& roomName)
   return region.empty() ? roomName : region + "_" + roomName;
 }
 
+// The image of screen k (from 0) of the room at `roomPath`, whatever the case of its name.
+fs::path ScreenImageFile(const fs::path& roomPath, int k) {
+  return zel::platform::ResolveCaseInsensitive(roomPath.string() + "_" + std::to_string(k + 1) + ".png");
+}
+
 bool IsSafeRoomName(const std::string& name) {
   return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
          name.find("..") == std::string::npos;
@@ -118,6 +123,10 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
     room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : customFolder;
   }
   if (!region.empty()) instance->regionFolder = input + "world/" + region;
+  // The screen asked for decodes while the geometry, icons and settings are read (a screen
+  // the room turns out not to have is clamped later, and that decode goes unused).
+  if (!screenPrefetch) screenPrefetch = std::make_unique<detail::ScreenPrefetch>();
+  screenPrefetch->Start(ScreenImageFile(roomPath, std::max(screen, 0)));
 
   bool loaded = false;
   try {
@@ -186,8 +195,7 @@ void Rain::UnloadRoom(bool failed) {
 
 void Rain::GetScreenImagePath(fs::path& out, int screen) const {
   const int count = room.Get() ? std::max(room->screenCount, 1) : 1;
-  const int k = std::clamp(screen, 0, count - 1);
-  out = zel::platform::ResolveCaseInsensitive(roomPath.string() + "_" + std::to_string(k + 1) + ".png");
+  out = ScreenImageFile(roomPath, std::clamp(screen, 0, count - 1));
 }
 
 zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {

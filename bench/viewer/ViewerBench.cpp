@@ -62,6 +62,7 @@
 #include "rwfiles/Room.h"
 #include "tests/support/EngineHarness.h"
 #include "viewer/Rain.h"
+#include "viewer/detail/ScreenPrefetch.h"
 #include "viewer/detail/TextureSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -234,10 +235,15 @@ void PresentFrames(int count) {
   vkDeviceWaitIdle(zel::vkContext.device);
 }
 
-void Report(benchmark::State& state, const std::string& name, Clock::time_point start, const std::string& reference) {
-  measured[name] = SecondsPerIteration(start, state);
+void Report(benchmark::State& state, const std::string& name, double secondsPerIteration,
+            const std::string& reference) {
+  measured[name] = secondsPerIteration;
   if (references.count(reference) && references[reference] > 0)
     state.counters[reference == "floor" ? "x_floor" : "x_decode"] = measured[name] / references[reference];
+}
+
+void Report(benchmark::State& state, const std::string& name, Clock::time_point start, const std::string& reference) {
+  Report(state, name, SecondsPerIteration(start, state), reference);
 }
 
 double ThreadCpuSeconds() {
@@ -248,9 +254,14 @@ double ThreadCpuSeconds() {
 
 // The viewer's own call (`step`) and the frame that presents its result,
 // timed apart: counters "call_ms" and "frame_ms" split each iteration.
-template <class Step> void TimeStepAndFrame(benchmark::State& state, Step step) {
+// `prepare` runs untimed before each. Returns the seconds of call and frame.
+template <class Step, class Prepare = void (*)()> double TimeStepAndFrame(benchmark::State& state, Step step,
+                                                                          Prepare prepare = [] {}) {
   double callSeconds = 0, frameSeconds = 0, callCpuSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
     const Clock::time_point begin = Clock::now();
     const double cpuBegin = ThreadCpuSeconds();
     step();
@@ -264,14 +275,19 @@ template <class Step> void TimeStepAndFrame(benchmark::State& state, Step step) 
   state.counters["call_ms"] = callSeconds / n * 1e3;
   state.counters["call_cpu_ms"] = callCpuSeconds / n * 1e3;
   state.counters["frame_ms"] = frameSeconds / n * 1e3;
+  return (callSeconds + frameSeconds) / n;
 }
 
 void BM_LoadRoomToFirstScreen(benchmark::State& state) {
   rain::Rain& viewer = *rain::application;
-  const Clock::time_point start = Clock::now();
-  TimeStepAndFrame(state, [&] { viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path()); });
+  // Every load is a first one: no screen of the room is decoded ahead.
+  const double seconds = TimeStepAndFrame(
+      state, [&] { viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path()); },
+      [&] {
+        if (viewer.screenPrefetch) viewer.screenPrefetch->Clear();
+      });
   if (!viewer.room.Get()) state.SkipWithError("the room did not load");
-  Report(state, "load", start, "first");
+  Report(state, "load", seconds, "first");
 }
 
 void BM_SwitchScreen(benchmark::State& state) {

@@ -50,7 +50,7 @@ TEST_F(ScreenPrefetchTest, LinkedImagesAreDecodedAheadAndFoundByTheirPath) {
   EXPECT_EQ(prefetch.Find(folder.Path() / "room_3.png"), nullptr);
 }
 
-TEST_F(ScreenPrefetchTest, KeepDropsWhatIsNeitherLinkedNorRetained) {
+TEST_F(ScreenPrefetchTest, KeepDropsWhatIsNeitherLinkedNorRetainedAndStartDropsNothing) {
   const fs::path a = WriteImage("room_1.png", 3, 10);
   const fs::path b = WriteImage("room_2.png", 3, 20);
   const fs::path c = WriteImage("room_3.png", 3, 30);
@@ -62,6 +62,13 @@ TEST_F(ScreenPrefetchTest, KeepDropsWhatIsNeitherLinkedNorRetained) {
   ASSERT_NE(prefetch.Find(b), nullptr);
   ASSERT_NE(prefetch.Find(c), nullptr);
   EXPECT_EQ(prefetch.Find(c)->scratch.pixels[0], 30);
+
+  // A room's first screen starts before its links are known: added, nothing dropped, no second decode.
+  prefetch.Start(a);
+  prefetch.Start(a);
+  EXPECT_EQ(prefetch.Count(), 3u);
+  ASSERT_NE(prefetch.Find(a), nullptr);
+  EXPECT_EQ(prefetch.Find(a)->scratch.pixels[0], 10);
 
   prefetch.Clear();
   EXPECT_EQ(prefetch.Count(), 0u);

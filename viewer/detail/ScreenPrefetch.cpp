@@ -42,20 +42,22 @@ void ScreenPrefetch::Keep(const std::vector<fs::path>& images, const std::vector
   for (Entry& entry : entries)
     if (!listed(images, entry.decoded->image) && !listed(retained, entry.decoded->image)) Drop(entry);
   std::erase_if(entries, [](const Entry& entry) { return !entry.decoded; });
-  for (const fs::path& image : images) {
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.decoded->image == image; }))
-      continue;
-    Entry entry;
-    if (!spare.empty()) {
-      entry.decoded = std::move(spare.back());
-      spare.pop_back();
-    } else {
-      entry.decoded = std::make_unique<Decoded>();
-    }
-    entry.decoded->image = image;
-    entry.done = std::async(std::launch::async, Decode, std::ref(*entry.decoded));
-    entries.push_back(std::move(entry));
+  for (const fs::path& image : images) Start(image);
+}
+
+void ScreenPrefetch::Start(const fs::path& image) {
+  if (std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.decoded->image == image; }))
+    return;
+  Entry entry;
+  if (!spare.empty()) {
+    entry.decoded = std::move(spare.back());
+    spare.pop_back();
+  } else {
+    entry.decoded = std::make_unique<Decoded>();
   }
+  entry.decoded->image = image;
+  entry.done = std::async(std::launch::async, Decode, std::ref(*entry.decoded));
+  entries.push_back(std::move(entry));
 }
 
 const ScreenPrefetch::Decoded* ScreenPrefetch::Find(const fs::path& image) {

@@ -41,6 +41,9 @@ public:
   // decodes of `images` and of `retained`; every other decode is dropped.
   void Keep(const std::vector<std::filesystem::path>& images, const std::vector<std::filesystem::path>& retained);
 
+  // Starts decoding `image` unless a decode of it is kept; drops nothing.
+  void Start(const std::filesystem::path& image);
+
   // The decode of `image`, waiting for it while it runs, when one was started
   // and the file still has the write time and size it had then; null
   // otherwise (a stale decode is dropped). A file that was missing is no
