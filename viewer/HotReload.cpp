@@ -22,10 +22,11 @@
 #include "viewer/Messages.h"
 #include "viewer/Rain.h"
 #include "viewer/Slider.h"
+#include "viewer/detail/FileStamp.h"
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
+#include <optional>
 
 namespace rain {
 
@@ -38,13 +39,9 @@ namespace {
 // first step) and one whose time moved backwards (an older copy put back) are
 // no change.
 bool WrittenSince(const fs::path& path, fs::file_time_type recordedTime, std::uintmax_t recordedSize) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error) || !Rain::FileHasContent(path)) return false;
-  const fs::file_time_type time = fs::last_write_time(path, error);
-  if (error) return false;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return false;
-  return time > recordedTime || (time == recordedTime && size != recordedSize);
+  const std::optional<detail::FileStamp> now = detail::StampOf(path);
+  if (!now || !Rain::FileHasContent(path)) return false;
+  return now->time > recordedTime || (now->time == recordedTime && now->size != recordedSize);
 }
 
 // The palette number at a position of the palette list; palette 0 outside it.

@@ -99,7 +99,7 @@ void OnShutdown() {
   application.Delete();
 }
 
-Rain::Rain() { fadePanel.owner = this; }
+Rain::Rain() : screenPrefetch(std::make_unique<detail::ScreenPrefetch>()) { fadePanel.owner = this; }
 
 Rain::~Rain() = default;
 
@@ -224,7 +224,7 @@ void Rain::Init() {
 
 void Rain::Shutdown() {
   UnloadRoom(false);
-  if (screenPrefetch) screenPrefetch->Clear();
+  screenPrefetch->Clear();
   fadePanel.DeleteBoxes();
   const float stored = zel::Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
   if (stored != uiScale) zel::Config::Set("quenwickUiScale", zel::platform::FormatFixed(uiScale, 6));

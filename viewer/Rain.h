@@ -255,7 +255,7 @@ public:
   zel::sptr<zel::FontRenderer*> effectBText;
   // Screen images decoded ahead: the one a load asks for (started before the
   // geometry is read) and those the shown screen links to (started by
-  // ShowScreen); LoadScreenTexture takes them.
+  // ShowScreen); LoadScreenTexture takes them. Made with the viewer.
   std::unique_ptr<detail::ScreenPrefetch> screenPrefetch;
   void PrefetchLinkedScreens();
 

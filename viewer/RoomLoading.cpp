@@ -23,6 +23,7 @@
 #include "rwfiles/Utilities.h"
 #include "viewer/Messages.h"
 #include "viewer/Rain.h"
+#include "viewer/detail/FileStamp.h"
 #include "viewer/detail/ScreenPrefetch.h"
 #include "viewer/detail/TextureSettings.h"
 
@@ -125,7 +126,6 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
   if (!region.empty()) instance->regionFolder = input + "world/" + region;
   // The screen asked for decodes while the geometry, icons and settings are read (a screen
   // the room turns out not to have is clamped later, and that decode goes unused).
-  if (!screenPrefetch) screenPrefetch = std::make_unique<detail::ScreenPrefetch>();
   screenPrefetch->Start(ScreenImageFile(roomPath, std::max(screen, 0)));
 
   bool loaded = false;
@@ -200,27 +200,21 @@ void Rain::GetScreenImagePath(fs::path& out, int screen) const {
 
 zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
   const zel::TextureSettings settings = detail::ClampedTextureSettings();
-  if (const detail::ScreenPrefetch::Decoded* decoded = screenPrefetch ? screenPrefetch->Find(image) : nullptr) {
+  zel::sptr<zel::Texture*> texture;
+  if (const detail::ScreenPrefetch::Decoded* decoded = screenPrefetch->Find(image)) {
     // Decoded ahead; one that did not decode wrote its line then and shows the placeholder.
-    zel::sptr<zel::Texture*> texture;
     if (decoded->header)
       texture = zel::Resources::TextureFromPixelsReusing(decoded->scratch.pixels, decoded->header->width,
                                                          decoded->header->height, zel::textureFilterNearest,
                                                          &settings, screenImageTexture);
-    if (texture.Get()) {
-      screenImageTexture = texture;
-      return texture;
-    }
-    return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
-  }
-  if (IsRegularFile(image)) {
+  } else if (IsRegularFile(image)) {
     if (!screenScratch) screenScratch = std::make_unique<zel::Resources::ImageScratch>();
-    zel::sptr<zel::Texture*> texture = zel::Resources::LoadDisk_TextureReusing(
-        image, zel::textureFilterNearest, &settings, screenImageTexture, *screenScratch);
-    if (texture.Get()) {
-      screenImageTexture = texture;
-      return texture;
-    }
+    texture = zel::Resources::LoadDisk_TextureReusing(image, zel::textureFilterNearest, &settings,
+                                                      screenImageTexture, *screenScratch);
+  }
+  if (texture.Get()) {
+    screenImageTexture = texture;
+    return texture;
   }
   return zel::Resources::Load_Texture(messages::placeholderImage, zel::textureFilterLinear, &settings);
 }
@@ -286,24 +280,19 @@ void Rain::RecordWatchedFiles() {
   if (!room.Get()) return;
   // A file not there yet (a screen not rendered) is watched from the epoch: its first
   // version counts as a change.
-  const auto timeOf = [](const fs::path& file) {
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(file, error);
-    return error ? fs::file_time_type::min() : time;
-  };
-  const auto sizeOf = [](const fs::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    return error ? WatchedFiles::noSize : size;
+  const auto stampOf = [](const fs::path& file) {
+    return detail::StampOf(file).value_or(detail::FileStamp{fs::file_time_type::min(), WatchedFiles::noSize});
   };
   for (int k = 0; k < room->screenCount; ++k) {
     fs::path image;
     GetScreenImagePath(image, k);
-    watchedFiles.screenImageTimes.push_back({image, timeOf(image), sizeOf(image)});
+    const detail::FileStamp stamp = stampOf(image);
+    watchedFiles.screenImageTimes.push_back({image, stamp.time, stamp.size});
   }
   watchedFiles.roomTextPath = zel::platform::ResolveCaseInsensitive(roomPath.string() + ".txt");
-  watchedFiles.roomTextTime = timeOf(watchedFiles.roomTextPath);
-  watchedFiles.roomTextSize = sizeOf(watchedFiles.roomTextPath);
+  const detail::FileStamp stamp = stampOf(watchedFiles.roomTextPath);
+  watchedFiles.roomTextTime = stamp.time;
+  watchedFiles.roomTextSize = stamp.size;
 }
 
 void Rain::OpenRoomDialog() {
@@ -363,7 +352,6 @@ void Rain::OpenRoomFile(const fs::path& file, std::string& region, std::string& 
 
 void Rain::PrefetchLinkedScreens() {
   if (!room.Get() || screenIndex < 0 || static_cast<size_t>(screenIndex) >= screenLinks.size()) return;
-  if (!screenPrefetch) screenPrefetch = std::make_unique<detail::ScreenPrefetch>();
   const ScreenLinks& links = screenLinks[static_cast<size_t>(screenIndex)];
   std::vector<fs::path> linked;
   for (const int screen : {links.xMinus, links.xPlus, links.yMinus, links.yPlus}) {

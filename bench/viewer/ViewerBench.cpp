@@ -283,9 +283,7 @@ void BM_LoadRoomToFirstScreen(benchmark::State& state) {
   // Every load is a first one: no screen of the room is decoded ahead.
   const double seconds = TimeStepAndFrame(
       state, [&] { viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path()); },
-      [&] {
-        if (viewer.screenPrefetch) viewer.screenPrefetch->Clear();
-      });
+      [&] { viewer.screenPrefetch->Clear(); });
   if (!viewer.room.Get()) state.SkipWithError("the room did not load");
   Report(state, "load", seconds, "first");
 }

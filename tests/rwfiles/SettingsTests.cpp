@@ -25,6 +25,12 @@ struct SettingsFixture : testing::Test {
     instance.regionFolder = room.regionFolder;
   }
   void WriteRoomFile(const std::string& text) { test::WriteText(room.roomFolder / "su_a01_settings.txt", text); }
+  // Gives a room the fixture room's name and folders, its settings not read yet.
+  void NameLikeTheRoom(nuv::Room& fresh) const {
+    fresh.name = room.name;
+    fresh.roomFolder = room.roomFolder;
+    fresh.regionFolder = room.regionFolder;
+  }
   void Region(const std::string& file, const std::string& text) { test::WriteText(room.regionFolder / file, text); }
 };
 
@@ -88,9 +94,7 @@ TEST_F(SettingsFixture, PropertiesTemplateAndRoomInThatOrder) {
     SCOPED_TRACE(c.templateLine);
     WriteRoomFile(std::string(c.templateLine) + "AmbientSounds: OMNI><c.ogg><1><2><1, \n");
     nuv::Room fresh;
-    fresh.name = room.name;
-    fresh.roomFolder = room.roomFolder;
-    fresh.regionFolder = room.regionFolder;
+    NameLikeTheRoom(fresh);
     zel::test::LogCapture log;
     test::StdoutCapture out;
     fresh.LoadSettings(&instance);
@@ -121,9 +125,7 @@ TEST_F(SettingsFixture, TheRoomsFadeAmountsReplaceTheTemplates) {
     SCOPED_TRACE(c.roomFade);
     WriteRoomFile(std::string("Template: My Template\n") + c.roomFade);
     nuv::Room fresh;
-    fresh.name = room.name;
-    fresh.roomFolder = room.roomFolder;
-    fresh.regionFolder = room.regionFolder;
+    NameLikeTheRoom(fresh);
     zel::test::LogCapture log;
     test::StdoutCapture out;
     fresh.LoadSettings(&instance);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 
 namespace rain::detail {
 
@@ -11,19 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file's write time and size, or nothing for a missing file or any other kind.
-bool Stamp(const fs::path& image, fs::file_time_type& time, std::uintmax_t& size) {
-  std::error_code error;
-  if (!fs::is_regular_file(image, error)) return false;
-  time = fs::last_write_time(image, error);
-  if (error) return false;
-  size = fs::file_size(image, error);
-  return !error;
-}
-
 void Decode(ScreenPrefetch::Decoded& decoded) {
-  decoded.found = Stamp(decoded.image, decoded.time, decoded.size);
-  decoded.header = decoded.found ? zel::Resources::DecodeDiskImageInto(decoded.image, decoded.scratch) : std::nullopt;
+  decoded.stamp = StampOf(decoded.image);
+  decoded.header = decoded.stamp ? zel::Resources::DecodeDiskImageInto(decoded.image, decoded.scratch) : std::nullopt;
 }
 
 } // namespace
@@ -73,9 +62,7 @@ const ScreenPrefetch::Decoded* ScreenPrefetch::Find(const fs::path& image) {
     }
   }
   const Decoded& decoded = *it->decoded;
-  fs::file_time_type time;
-  std::uintmax_t size = 0;
-  if (ran && decoded.found && Stamp(image, time, size) && time == decoded.time && size == decoded.size) return &decoded;
+  if (ran && decoded.stamp && StampOf(image) == decoded.stamp) return &decoded;
   Drop(*it);
   entries.erase(it);
   return nullptr;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Engine/assets/ImageLoaders.h"
+#include "viewer/detail/FileStamp.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,9 +26,7 @@ class ScreenPrefetch {
 public:
   struct Decoded {
     std::filesystem::path image;
-    bool found = false; // whether the image was a regular file when the decode began
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
+    std::optional<FileStamp> stamp; // nothing: the image was missing when the decode began
     zel::Resources::ImageScratch scratch;
     std::optional<zel::PngHeaderInfo> header; // nothing: the file did not decode
   };
