@@ -90,14 +90,8 @@ void RenderTexture::MakeEntry(FrameEntry& entry) {
 }
 
 namespace {
-// Dedicated image memory: its owner takes its share off the in-use count when
-// it queues the release.
+// The memory leaves the in-use count when the queued release frees it.
 void ReleaseImage(VkImage& image, VkImageView& view, VkSampler& sampler, VkDeviceMemory& memory) {
-  if (image && memory) {
-    VkMemoryRequirements needs{};
-    vkGetImageMemoryRequirements(vkContext.device, image, &needs);
-    Graphics::AddVramInUse(-static_cast<int64_t>(needs.size));
-  }
   if (image) Graphics::QueueDestroyImage(image);
   if (view) Graphics::QueueDestroyImageView(view);
   if (sampler) Graphics::QueueDestroySampler(sampler);

@@ -3,7 +3,6 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/detail/Messages.h"
-#include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 namespace zel {
@@ -48,18 +47,9 @@ GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, V
     return GpuAllocation::Empty(BufferType::Vertex);
   }
   if (pooled) return GpuAllocator::AllocateImageMemory(*image);
-  // Dedicated memory: the caller owns it and releases it with Graphics::QueueFreeMemory.
-  VkMemoryRequirements req{};
-  vkGetImageMemoryRequirements(vkContext.device, *image, &req);
-  VkMemoryAllocateInfo alloc{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-  alloc.allocationSize = req.size;
-  alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, properties);
-  if (AllocateDeviceMemory(vkContext.device, &alloc, nullptr, memory)) {
-    Graphics::AddVramInUse(static_cast<int64_t>(req.size));
-    vkBindImageMemory(vkContext.device, *image, *memory, 0);
-  } else {
-    *memory = VK_NULL_HANDLE;
-  }
+  // Dedicated memory: the caller owns it and releases it with Graphics::QueueFreeMemory,
+  // which also takes it off the in-use count.
+  AllocateDedicatedImageMemory(*image, properties, memory);
   return GpuAllocation::Empty(BufferType::Vertex);
 }
 

@@ -20,7 +20,8 @@ VkFormat FindSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTil
 VkFormat FindDepthFormat(bool withStencil = true);
 // Pooled: units of an image group (MUTABLE_FORMAT, one sample; properties and
 // memory unused), released with Graphics::QueueFreeImageAllocation. Not pooled:
-// dedicated memory into *memory, counted as in use, released by its owner.
+// dedicated memory into *memory, counted as in use until its owner releases
+// it (Graphics::QueueFreeMemory), which takes it off the count.
 // On failure the image (or the memory) stays null after its error line and
 // the empty allocation is returned.
 GpuAllocation CreateImage(uint32_t width, uint32_t height, uint32_t mipLevels, VkFormat format, VkImageTiling tiling,

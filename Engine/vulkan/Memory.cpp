@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zel {
 namespace {
@@ -27,6 +28,8 @@ constexpr uint32_t frameScratchSize = 16777216;
 uint64_t vramAllocated = 0;
 uint64_t vramInUse = 0;
 std::unordered_map<VkDeviceMemory, uint64_t> allocationSizes;
+// Live allocations whose size is part of the in-use count (dedicated image memory).
+std::unordered_set<VkDeviceMemory> countedInUse;
 
 struct PoolState {
   bool initialised = false;
@@ -146,7 +149,20 @@ uint64_t FreeDeviceMemory(VkDevice, VkDeviceMemory memory, const VkAllocationCal
   const uint64_t size = it->second;
   vramAllocated -= size;
   allocationSizes.erase(it);
+  if (countedInUse.erase(memory) != 0) Graphics::AddVramInUse(-static_cast<int64_t>(size));
   return size;
+}
+
+bool AllocateDedicatedImageMemory(VkImage image, VkMemoryPropertyFlags properties, VkDeviceMemory* out) {
+  const VkMemoryRequirements needs = MemoryDevice().ImageRequirements(image);
+  VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  info.allocationSize = needs.size;
+  info.memoryTypeIndex = FindMemoryType(needs.memoryTypeBits, properties);
+  if (!AllocateDeviceMemory(vkContext.device, &info, nullptr, out)) return false;
+  countedInUse.insert(*out);
+  Graphics::AddVramInUse(static_cast<int64_t>(needs.size));
+  MemoryDevice().BindImageMemory(image, *out, 0);
+  return true;
 }
 
 void AllocateBufferMemory(VkBuffer* buffer, VkDeviceMemory* out, VkMemoryPropertyFlags properties) {

@@ -116,7 +116,13 @@ uint32_t FindMemoryType(uint32_t typeBits, VkMemoryPropertyFlags properties);
 bool AllocateDeviceMemory(VkDevice device, const VkMemoryAllocateInfo* info, const VkAllocationCallbacks* allocator,
                           VkDeviceMemory* out);
 // Returns the size recorded for the memory, 0 when it was not recorded.
+// Memory counted as in use (dedicated image memory) leaves the in-use count here.
 uint64_t FreeDeviceMemory(VkDevice device, VkDeviceMemory memory, const VkAllocationCallbacks* allocator);
+// Dedicated memory of one image: the image's requirements with the
+// properties, bound at offset 0 and counted as in use until FreeDeviceMemory
+// (directly, or through Graphics::QueueFreeMemory) gives it back, so no owner
+// keeps its own share. False, and null memory, after the error line.
+bool AllocateDedicatedImageMemory(VkImage image, VkMemoryPropertyFlags properties, VkDeviceMemory* out);
 // Memory that fits the buffer's requirements; fatal on failure. The caller binds it.
 void AllocateBufferMemory(VkBuffer* buffer, VkDeviceMemory* out, VkMemoryPropertyFlags properties);
 uint32_t ImagePoolBlockSize(uint32_t requestSize);

@@ -166,9 +166,7 @@ bool CreateImageViews(Window* window) {
 void DestroyDepthBuffer(Window* window) {
   if (window->depthView) vkDestroyImageView(vkContext.device, window->depthView, nullptr);
   if (window->depthImage) vkDestroyImage(vkContext.device, window->depthImage, nullptr);
-  if (window->depthMemory) {
-    Graphics::AddVramInUse(-static_cast<int64_t>(FreeDeviceMemory(vkContext.device, window->depthMemory, nullptr)));
-  }
+  if (window->depthMemory) FreeDeviceMemory(vkContext.device, window->depthMemory, nullptr);
   window->depthView = VK_NULL_HANDLE;
   window->depthImage = VK_NULL_HANDLE;
   window->depthMemory = VK_NULL_HANDLE;

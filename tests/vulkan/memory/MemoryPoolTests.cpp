@@ -144,6 +144,30 @@ TEST_F(MemoryPools, ImagesJoinGroupsByAlignmentAndSize) {
   EXPECT_EQ(ImagePoolBlockSize(8388608), 64u << 20);
 }
 
+// Dedicated image memory is counted in use from its allocation until it is
+// freed, whoever frees it; memory that failed to allocate is never counted.
+TEST_F(MemoryPools, DedicatedImageMemoryIsInUseUntilItIsFreed) {
+  const VkImage image = reinterpret_cast<VkImage>(0xA001);
+  device->images[image] = {196608, 256, 0b01};
+  const uint64_t before = Graphics::GetVramInUse();
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  ASSERT_TRUE(AllocateDedicatedImageMemory(image, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &memory));
+  EXPECT_EQ(device->imageBindings[image].memory, memory);
+  EXPECT_EQ(Graphics::GetVramInUse(), before + 196608);
+  EXPECT_EQ(FreeDeviceMemory(VK_NULL_HANDLE, memory, nullptr), 196608u);
+  EXPECT_EQ(Graphics::GetVramInUse(), before);
+  EXPECT_EQ(FreeDeviceMemory(VK_NULL_HANDLE, memory, nullptr), 0u) << "freed once";
+  EXPECT_EQ(Graphics::GetVramInUse(), before);
+
+  LogCapture log;
+  device->failAllocations = true;
+  EXPECT_FALSE(AllocateDedicatedImageMemory(image, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &memory));
+  device->failAllocations = false;
+  EXPECT_EQ(memory, VK_NULL_HANDLE);
+  EXPECT_EQ(Graphics::GetVramInUse(), before);
+  EXPECT_TRUE(log.Contains("Failed to allocate memory!"));
+}
+
 TEST_F(MemoryPools, StagingSizeFollowsTheLargestHostHeap) {
   for (auto [heap, staging] : {std::pair{256ull << 20, 16u << 20}, std::pair{32ull << 20, 8u << 20}}) {
     Build(heap);
