@@ -245,12 +245,15 @@ BlitChain* FindBlitChain(const Camera* camera) {
 
 // ---- module ------------------------------------------------------------------------
 
-void Blitting::Init(int count, int, int) {
+void Blitting::Init(int count, int width, int height) {
   if (static_cast<unsigned>(count) > 1) PrintError(messages::render::tooManyInstances);
   blitModule.scene = new Scene("blitting scene");
   Scene* previous = Zel::GetBoundScene();
   Zel::BindScene(blitModule.scene);
-  blitModule.camera = Camera::Create(1920, 1080, 0);
+  const bool sized = width > 0 && height > 0;
+  blitModule.startWidth = sized ? width : 1920;
+  blitModule.startHeight = sized ? height : 1080;
+  blitModule.camera = Camera::Create(blitModule.startWidth, blitModule.startHeight, 0);
   blitModule.camera->SetRenderTargetWindow(0);
   blitModule.camera->SetAutoResolution(true);
   blitModule.camera->clearColor = Vector4(1, 0, 0, 1);

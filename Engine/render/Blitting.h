@@ -89,7 +89,9 @@ public:
   Blitting(const Blitting&) = delete;
   Blitting& operator=(const Blitting&) = delete;
 
-  // Start-up step "Blitting_Init" (count 1; width and height are not used).
+  // Start-up step "Blitting_Init" (count 1, the main window's width and
+  // height): the blit camera is made at that size (1920 x 1080 when either is
+  // not positive) and then follows the main window.
   static void Init(int count, int width, int height);
   static void FrameUpdate();
   static void Shutdown();
@@ -124,6 +126,9 @@ struct BlitModule {
   uint32_t imageHeight = 0;
   uint8_t blitState = 0;
   bool resize = false;
+  // The size Init was given: the blit camera's size when it was made.
+  int32_t startWidth = 0;
+  int32_t startHeight = 0;
 };
 extern BlitModule blitModule;
 

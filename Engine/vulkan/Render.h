@@ -10,8 +10,10 @@
 // the camera's transparency sort mode.
 //
 // Render-texture cameras are recorded first, each in a submission of its own
-// that is waited on; then the texture's entries swap and its users' sets are
-// re-pointed, so materials sample this frame's image in the window cameras.
+// that is waited on; after a texture's last camera of the frame its entries
+// swap and its users' sets are re-pointed, so materials sample this frame's
+// image in the window cameras. A frame without a window camera, or with the
+// main window minimised, records nothing.
 //
 // The debug drawings (the debug module hands them over through
 // SetDebugDrawingsSource) are drawn in the passes of Zel::mainCamera only:
@@ -48,6 +50,12 @@ struct DebugDrawings {
 using DebugDrawingsSource = DebugDrawings (*)();
 // Asked at each pass of the main camera; null (the default): no debug drawing.
 void SetDebugDrawingsSource(DebugDrawingsSource source);
+
+// The present call (vkQueuePresentKHR; null restores it). It fills the
+// per-swapchain results, which Present reads: out of date or suboptimal
+// queues a rebuild of that window's swapchain.
+using QueuePresent = VkResult (*)(VkQueue, const VkPresentInfoKHR*);
+void SetQueuePresent(QueuePresent present);
 
 void RenderPrep(std::vector<Camera*>& cameras);
 void Render();

@@ -68,12 +68,21 @@ VkDescriptorSet currentBlitSet = VK_NULL_HANDLE;
 int32_t renderTextureSubmissions = 0;
 
 DebugDrawingsSource debugDrawingsSource = nullptr;
+QueuePresent queuePresent = vkQueuePresentKHR;
+// Windows one present call takes before the error report.
+constexpr size_t maxPresentations = 8;
 
 VkCommandBuffer Commands() { return vkContext.renderCommandBuffer; }
 
 VkBuffer GpuBuffer(const vk::Buffer& buffer) {
   const vk::BufferRecord* record = buffer.GetRecord();
   return record ? record->buffer : VK_NULL_HANDLE;
+}
+
+// A rebuild of the window's swapchain, unless one is queued already.
+void QueueSwapchainRebuild(const Window* w) {
+  const SwapchainRebuildRequest request{0, w == vkContext.mainWindow ? 0 : w->windowId};
+  if (!request.IsQueued()) vkContext.rebuildQueue.push_back(request);
 }
 
 void BeginRenderCommands() {
@@ -525,15 +534,23 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
 namespace {
 // Each render-texture camera in its own submission, waited on, so that the
 // materials sampling the texture see this frame's image in the window pass.
+// A texture's first camera of the frame clears it, later ones load what the
+// earlier ones drew; the texture moves to its other entry only after its last
+// camera of the frame, so all of them draw into the same entry.
 void RenderTextureCameras(Window* w0) {
   const auto& list = cameraLists.textureCameras;
+  std::vector<const RenderTexture*> drawn;
   for (size_t i = 0; i < list.size(); ++i) {
     Camera* camera = list[i];
     auto* texture = static_cast<RenderTexture*>(camera->renderTarget);
     if (texture == nullptr || texture->WriteFramebuffer() == VK_NULL_HANDLE) continue;
+    const bool first = std::find(drawn.begin(), drawn.end(), texture) == drawn.end();
+    if (first) drawn.push_back(texture);
+    const bool last = std::none_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
+                                   [&](const Camera* later) { return later->renderTarget == texture; });
     BeginRenderCommands();
     EffectiveRenderMode(camera->renderMode);
-    RenderCamera(nullptr, camera, true, static_cast<int>(i), false);
+    RenderCamera(nullptr, camera, first, static_cast<int>(i), false);
     EndCommandBuffer(Commands());
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
@@ -550,6 +567,7 @@ void RenderTextureCameras(Window* w0) {
     if (result != VK_SUCCESS) FatalError(messages::vulkan::submitFailed + std::to_string(static_cast<int>(result)));
     vkWaitForFences(vkContext.device, 1, &w0->inFlightFence, VK_TRUE, UINT64_MAX);
     renderTextureSubmissions += 1;
+    if (!last) continue;
     texture->NextFrame();
     texture->UpdateDescriptorSets();
   }
@@ -559,7 +577,8 @@ void RenderTextureCameras(Window* w0) {
 void Render() {
   Window* w0 = vkContext.mainWindow;
   if (w0 == nullptr) return;
-  RenderTextureCameras(w0);
+  // Without a window camera, or with the main window minimised, nothing is
+  // recorded in this frame, render-texture cameras included.
   if (cameraLists.windowCameras.empty()) {
     if (!w0->noCameraWarned) {
       PrintError(messages::vulkan::noCameraStart + std::to_string(w0->windowId) + messages::vulkan::noCameraEnd);
@@ -569,6 +588,7 @@ void Render() {
   }
   w0->noCameraWarned = false;
   if (w0->minimised) return;
+  RenderTextureCameras(w0);
 
   std::vector<VkSemaphore> waits;
   std::vector<VkPipelineStageFlags> waitStages;
@@ -600,8 +620,7 @@ void Render() {
         PrintWarning(messages::vulkan::acquireFailed);
         stop = true;
         // The failing window is rebuilt, not the main one.
-        const SwapchainRebuildRequest request{0, w == vkContext.mainWindow ? 0 : w->windowId};
-        if (!request.IsQueued()) vkContext.rebuildQueue.push_back(request);
+        QueueSwapchainRebuild(w);
         continue;
       }
       if (w->imageIndex >= w->framebuffers.size() || w->imageIndex >= w->renderFinished.size()) {
@@ -654,7 +673,13 @@ void Render() {
     if (material.Get()) material->cameraSetWritten = 0;
 }
 
+void SetQueuePresent(QueuePresent present) { queuePresent = present ? present : vkQueuePresentKHR; }
+
 void Present() {
+  // More windows than the report's limit are still presented, all of them.
+  if (presentList.size() > maxPresentations)
+    Debug::ShowErrorReport(messages::vulkan::tooManyPresentations + std::to_string(maxPresentations),
+                           messages::vulkan::reportCaption);
   std::vector<VkSemaphore> waits;
   std::vector<VkSwapchainKHR> swapchains;
   std::vector<uint32_t> indices;
@@ -664,13 +689,20 @@ void Present() {
     indices.push_back(e.window->imageIndex);
   }
   if (!presentList.empty()) {
+    std::vector<VkResult> results(presentList.size(), VK_SUCCESS);
     VkPresentInfoKHR info{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
     info.waitSemaphoreCount = static_cast<uint32_t>(waits.size());
     info.pWaitSemaphores = waits.data();
     info.swapchainCount = static_cast<uint32_t>(swapchains.size());
     info.pSwapchains = swapchains.data();
     info.pImageIndices = indices.data();
-    vkQueuePresentKHR(vkContext.presentQueue, &info);
+    info.pResults = results.data();
+    queuePresent(vkContext.presentQueue, &info);
+    // A swapchain that no longer fits its window is rebuilt, as after a failed acquisition.
+    for (size_t k = 0; k < presentList.size(); ++k) {
+      if (results[k] != VK_ERROR_OUT_OF_DATE_KHR && results[k] != VK_SUBOPTIMAL_KHR) continue;
+      QueueSwapchainRebuild(presentList[k].window);
+    }
   } else if (renderTextureSubmissions == 0 && TransferSignalPending()) {
     ConsumeTransferSignal();
   }

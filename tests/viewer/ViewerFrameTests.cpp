@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -94,6 +95,22 @@ TEST_F(ViewerFrame, F12ShowsTheStatisticsAndTakesThemAway) {
         (line.find("mb") != std::string::npos || line.find("kb") != std::string::npos))
       vramInUnits = true;
   EXPECT_TRUE(vramInUnits) << app.output;
+}
+
+// The render time the statistics show is measured anew each frame.
+TEST_F(ViewerFrame, TheStatisticsShowEachFramesRenderTime) {
+  const AppRun app = Run({"wait 2", "command room tt_a01", "key 301 down", "wait 1", "key 301 up", "wait 3",
+                          "overlay", "wait 3", "overlay", "quit"});
+  ExpectClean(app);
+  std::vector<double> times;
+  const std::string name = " : Render Time (ms)] ";
+  for (const std::string& line : Reports(app, "overlay"))
+    if (const size_t at = line.find(name); at != std::string::npos)
+      times.push_back(std::atof(line.c_str() + at + name.size()));
+  ASSERT_EQ(times.size(), 2u) << app.output;
+  EXPECT_GT(times[0], 0.0) << app.output;
+  EXPECT_GT(times[1], 0.0) << app.output;
+  EXPECT_NE(times[0], times[1]) << app.output;
 }
 
 TEST_F(ViewerFrame, ControlAndScrollChangeTheUiScaleWhichShutdownStores) {

@@ -132,7 +132,8 @@ int StartUp(const ZelEngineStartInfo& info) {
   PushCheckpoint(CheckpointId::Material_Init);
   Material_Init();
   PushCheckpoint(CheckpointId::Blitting_Init);
-  Blitting::Init(1, 0, 0);
+  // The main window's size, each float truncated.
+  Blitting::Init(1, static_cast<int>(main->size.x), static_cast<int>(main->size.y));
   PushCheckpoint(CheckpointId::VkRender_Init);
   VkRender_Init();
   PushCheckpoint(CheckpointId::Debug_Init);

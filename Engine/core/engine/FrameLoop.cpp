@@ -9,6 +9,7 @@
 #include "Engine/core/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
+#include "Engine/core/Stopwatch.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
@@ -19,6 +20,7 @@
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/scene/Physics.h"
 #include "Engine/scene/Scene.h"
+#include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -72,6 +74,8 @@ void EngineMain::PostFrameTransformUpdate() {
 void EngineMain::FrameLoop(bool* stop) {
   double lastFrameStart = frameClock();
   double lastDelta = lastFrameStart;
+  // Render preparation, render and present, timed together each frame.
+  Stopwatch renderWatch;
   for (;;) {
     if (MainWindowShouldClose() || Zel::quitRequested || (stop && *stop)) return;
     do {
@@ -122,6 +126,8 @@ void EngineMain::FrameLoop(bool* stop) {
     EngineMain::PostFrameTransformUpdate();
     PushCheckpoint(CheckpointId::flBlittingFrameUpdate);
     if (vkContext.device) Blitting::FrameUpdate();
+    renderWatch.Reset();
+    renderWatch.Start();
     PushCheckpoint(CheckpointId::vkRenderPrep_Begin);
     // The checkpoints stand in every frame; the stages need the device.
     const bool rendering = vkContext.device != VK_NULL_HANDLE;
@@ -133,6 +139,9 @@ void EngineMain::FrameLoop(bool* stop) {
     // The frame's debug cubes go at the present step; cubes asked for later show next frame.
     Debug::EndDrawingFrame();
     if (rendering) VK_Render::Present();
+    renderWatch.Stop();
+    // Render preparation zeroed the statistics; the time is the one field it leaves to the loop.
+    GetRenderStats()->renderTime = static_cast<float>(renderWatch.GetMilliseconds());
 
     FlushQueuedPrints();
     for (Window* window : vkContext.windows) window->input.typedText.clear();

@@ -139,6 +139,7 @@ inline constexpr const char* noCameraStart = "There is no camera rendering to Wi
 inline constexpr const char* noCameraEnd = ". please create a camera and use cam.SetRenderTargetWindow( windowID );";
 inline constexpr const char* suboptimal = "Suboptimal swapchain image.";
 inline constexpr const char* acquireFailed = "Failed to grab swapchain image.";
+inline constexpr const char* tooManyPresentations = "Too many presentations in one frame. Max is ";
 inline constexpr const char* submitFailed = "Render Command Buffer Error: ";
 inline constexpr const char* blitToTexture = "VK_Render::RenderCamera() blitting to renderTextures not supported yet.";
 inline constexpr const char* tooManyLightsStart = "Attempted to buffer '";

@@ -3,6 +3,7 @@
 // for a few presented frames and reports probes of the window's pixels and the
 // renderer's statistics.
 #include "Engine/assets/Texture.h"
+#include "Engine/core/Input.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/BatchRenderer.h"
@@ -137,6 +138,27 @@ void TextureOnQuad() {
   MakeQuad(0, 0, 2, 1.5f, shown, 1);
 }
 
+// Two cameras render into one 64 x 48 texture: the first (layer 2) clears to
+// green and draws a red band over the upper half, the second (layer 4, later
+// by its order) clears to magenta and draws a white band over the lower
+// half; the window camera (layer 1) shows the texture as in TextureOnQuad.
+void TwoCamerasOnOneTexture() {
+  MakeCamera(blue)->SetRenderLayers(1);
+  sptr<RenderTexture*> target(new RenderTexture(64, 48));
+  targets.push_back(target);
+  sptr<Camera*> upper = MakeCamera(Vector4(0, 1, 0, 1), 0);
+  upper->SetRenderLayers(2);
+  target->AttachCamera(*upper);
+  sptr<Camera*> lower = MakeCamera(Vector4(1, 0, 1, 1), 1);
+  lower->SetRenderLayers(4);
+  target->AttachCamera(*lower);
+  MakeQuad(0, 0.75f, 4, 1.5f, Colour(Vector4(1, 0, 0, 1)), 2);
+  MakeQuad(0, -0.75f, 4, 1.5f, Colour(Vector4(1, 1, 1, 1)), 4);
+  sptr<Material*> shown = Make("sprite3d");
+  shown->SetTexture("mainTex", target);
+  MakeQuad(0, 0, 2, 1.5f, shown, 1);
+}
+
 // Render textures with their cameras, and materials that sample them, made
 // and deleted while frames run.
 // Everything but the window camera (the first).
@@ -241,6 +263,25 @@ std::map<std::string, Scenario> Scenarios() {
                             zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/rendertexture.png");
                           return false;
                         }};
+  s["twocamerastexture"] = {TwoCamerasOnOneTexture, [](int frame) {
+                              if (frame < settle) return true;
+                              Probe("upper", Main(), 0.5f, 0.4f);
+                              Probe("lower", Main(), 0.5f, 0.6f);
+                              return false;
+                            }};
+  // The main window minimised (its iconify event) after a few frames: the
+  // frames after it record nothing, the render texture's camera included.
+  s["minimised"] = {TextureOnQuad, [](int frame) {
+                      static int readIndex = -1;
+                      if (frame == settle) {
+                        readIndex = targets[0]->ReadIndex();
+                        GlfwCallback_WindowIconify(Main()->handle, 1);
+                      }
+                      if (frame < settle + 3) return true;
+                      Say("minimised draws " + std::to_string(GetRenderStats()->drawCalls) + " texture " +
+                          (targets[0]->ReadIndex() == readIndex ? "kept" : "advanced"));
+                      return false;
+                    }};
   s["texturechurn"] = {[] { MakeCamera(blue)->SetRenderLayers(1); },
                        [](int frame) {
                          if (frame == 3) baseline = Graphics::GetVramInUse();

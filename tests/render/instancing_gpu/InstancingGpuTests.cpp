@@ -81,6 +81,19 @@ TEST_F(InstancingGpuTest, ACameraRendersIntoATextureThatAnotherShowsInTheSameFra
   EXPECT_TRUE(Near(run, "outside", blue));
 }
 
+TEST_F(InstancingGpuTest, TwoCamerasOnOneTextureBothShowInIt) {
+  const AppRun run = Run("twocamerastexture");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "upper", red));
+  EXPECT_TRUE(Near(run, "lower", {255, 255, 255}));
+}
+
+TEST_F(InstancingGpuTest, AMinimisedMainWindowRecordsNothingRenderTexturesIncluded) {
+  const AppRun run = Run("minimised");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("app: minimised draws 0 texture kept")) << run.output;
+}
+
 TEST_F(InstancingGpuTest, RenderTexturesMadeAndDroppedForThreeHundredFramesLeaveGpuMemoryAtItsBaseline) {
   const AppRun run = Run("texturechurn");
   ExpectClean(run);

@@ -21,6 +21,7 @@
 #include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"
@@ -394,6 +395,65 @@ std::map<std::string, Scenario> Scenarios() {
                   }
                   return true;
                 }};
+  // The blit images grown three times past the camera's size: the memory in
+  // use, less the three images alive, stays where it was.
+  s["blitgrow"] = {[] {
+                     sptr<Camera*> camera = MakeCamera(blue, 0);
+                     MakeQuad(-1, 0.75f, -5, Colour(red));
+                     BlitChainOf(camera.Get()).Add(sptr<Material*>());
+                   },
+                   [](int frame) {
+                     const auto others = [] {
+                       uint64_t images = 0;
+                       const Blitting& b = *blitModule.instance;
+                       for (VkImage image : {b.imageA.image, b.imageB.image, b.depthImage}) {
+                         VkMemoryRequirements needs{};
+                         vkGetImageMemoryRequirements(vkContext.device, image, &needs);
+                         images += needs.size;
+                       }
+                       return Graphics::GetVramInUse() - images;
+                     };
+                     static uint64_t before = 0;
+                     if (frame == settle) before = others();
+                     for (int k = 1; k <= 3; ++k)
+                       if (frame == settle + 2 * k) BlitTargetOf(cameras[0].Get()).SetResolution(320 + 100 * k, 240 + 80 * k);
+                     if (frame < 3 * settle) return true;
+                     Say("blit images " + std::to_string(blitModule.imageWidth) + " " +
+                         std::to_string(blitModule.imageHeight));
+                     Say("vram besides blit images " + std::to_string(before) + " " + std::to_string(others()));
+                     Probe("topleft", Main(), 0.25f, 0.25f);
+                     return false;
+                   }};
+  // Render time of the frames before, and the size start-up gave the blit module.
+  s["stats"] = {[] {
+                  MakeCamera(blue, 0);
+                  MakeQuad(-1, 0.75f, -5, Colour(red));
+                  Say("blit start " + std::to_string(blitModule.startWidth) + " " +
+                      std::to_string(blitModule.startHeight));
+                },
+                [](int frame) {
+                  if (frame < settle) return true;
+                  Say("render time " + std::to_string(GetRenderStats()->renderTime));
+                  return frame < settle + 2;
+                }};
+  // Presents that report the swapchain suboptimal, then out of date, once each.
+  s["presentresult"] = {[] { MakeCamera(blue, 0); },
+                        [](int frame) {
+                          static VkResult next = VK_SUCCESS;
+                          VK_Render::SetQueuePresent([](VkQueue queue, const VkPresentInfoKHR* info) {
+                            vkQueuePresentKHR(queue, info);
+                            const VkResult result = next;
+                            next = VK_SUCCESS;
+                            for (uint32_t k = 0; k < info->swapchainCount; ++k) info->pResults[k] = result;
+                            return result;
+                          });
+                          if (frame == settle) next = VK_SUBOPTIMAL_KHR;
+                          if (frame == 2 * settle) next = VK_ERROR_OUT_OF_DATE_KHR;
+                          if (frame < 3 * settle) return true;
+                          VK_Render::SetQueuePresent(nullptr);
+                          Probe("centre", Main(), 0.5f, 0.5f);
+                          return false;
+                        }};
   for (auto& entry : s) entry.second.teardown = Release;
   return s;
 }

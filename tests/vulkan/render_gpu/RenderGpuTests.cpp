@@ -157,6 +157,38 @@ TEST_F(RenderGpuTest, AMinifiedCheckerIsSampledFromItsMipmaps) {
   EXPECT_NEAR(grey->r, grey->g, 3);
 }
 
+TEST_F(RenderGpuTest, GrowingTheBlitImagesLeavesOnlyTheLiveImagesInUse) {
+  const AppRun run = Run("blitgrow");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("app: blit images 621 481")) << run.output;
+  EXPECT_TRUE(Near(run, "topleft", red));
+  unsigned long long before = 0, after = 0;
+  const size_t at = run.output.find("app: vram besides blit images ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  ASSERT_EQ(std::sscanf(run.output.c_str() + at, "app: vram besides blit images %llu %llu", &before, &after), 2);
+  EXPECT_EQ(after, before);
+}
+
+// The frame loop times render preparation, render and present into the
+// statistics; start-up hands the blit module the main window's size.
+TEST_F(RenderGpuTest, FramesRecordTheirRenderTimeAndBlittingStartsAtTheWindowSize) {
+  const AppRun run = Run("stats");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("app: blit start 320 240")) << run.output;
+  ASSERT_EQ(run.Count("app: render time "), 3u) << run.output;
+  for (size_t at = run.output.find("app: render time "); at != std::string::npos;
+       at = run.output.find("app: render time ", at + 1))
+    EXPECT_GT(std::atof(run.output.c_str() + at + 17), 0.0) << run.output;
+}
+
+// A present that reports the swapchain suboptimal or out of date has it rebuilt.
+TEST_F(RenderGpuTest, SuboptimalAndOutOfDatePresentsRebuildTheSwapchain) {
+  const AppRun run = Run("presentresult");
+  ExpectClean(run);
+  EXPECT_EQ(run.Count("rebuilt swapchain for window: 0 : 320 x 240"), 2u) << run.output;
+  EXPECT_TRUE(Near(run, "centre", blue));
+}
+
 TEST_F(RenderGpuTest, ThreeHundredFramesOfChurnLeaveNoErrorAndNoVramBehind) {
   const AppRun run = Run("churn");
   ExpectClean(run);
