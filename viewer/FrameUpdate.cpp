@@ -5,7 +5,7 @@
 // overlay and the UI scale. The arithmetic lives in ViewControl.cpp.
 //
 // Main thread only.
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Strings.h"
 #include "Engine/core/Time.h"
 #include "Engine/debug/Debug.h"

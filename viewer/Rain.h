@@ -10,7 +10,7 @@
 
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/Sprite.h"
 #include "viewer/Water.h"

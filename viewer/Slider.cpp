@@ -1,6 +1,6 @@
 #include "viewer/Slider.h"
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Renderer2D.h"

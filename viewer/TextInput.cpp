@@ -1,6 +1,6 @@
 #include "viewer/TextInput.h"
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Time.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/render/Material.h"

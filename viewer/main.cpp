@@ -1,7 +1,7 @@
 // Quenwick's entry point: fills the start info, registers the viewer's three
 // callbacks and runs the engine. The arguments are not read.
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Zel.h"
 #include "viewer/Rain.h"
 

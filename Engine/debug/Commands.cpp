@@ -25,7 +25,7 @@
 #include "Engine/scene/Transform2D.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/PipelineRegistry.h"
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"

@@ -5,7 +5,7 @@
 #include "Engine/debug/Debug.h"
 #include "Engine/debug/Messages.h"
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Registries.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/render/Material.h"

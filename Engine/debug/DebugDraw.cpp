@@ -21,7 +21,7 @@
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform3D.h"
 #include "Engine/vulkan/PipelineRegistry.h"
-#include "Engine/vulkan/Render.h"
+#include "Engine/frame/Render.h"
 
 #include <limits>
 #include <optional>

@@ -21,7 +21,7 @@
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
 #include "Engine/render/Renderable.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/scene/Transform3D.h"
 
 #include <cstdint>

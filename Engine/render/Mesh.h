@@ -22,7 +22,7 @@
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
 #include "Engine/scene/MeshBounds.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/vulkan/Buffer.h"
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "Engine/scene/Physics.h"
 
 #include "Engine/core/DebugShapes.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
 #include "Engine/scene/PhysicsMessages.h"

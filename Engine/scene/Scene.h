@@ -13,7 +13,7 @@
 #pragma once
 
 #include "Engine/core/Sptr.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // the rounded hit test.
 #include "Engine/ui/Button.h"
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"

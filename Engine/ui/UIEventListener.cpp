@@ -1,7 +1,7 @@
 // zel::UIEventListener: hit testing, event dispatch and the listener list.
 #include "Engine/ui/UIEventListener.h"
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
 #include "Engine/render/Renderer2D.h"

@@ -3,7 +3,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/detail/Messages.h"
-#include "Engine/vulkan/detail/RenderPass.h"
+#include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/shader/ShaderLibrary.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"

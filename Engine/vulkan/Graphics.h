@@ -2,7 +2,7 @@
 // per-window Vulkan init sequence, the eight window render passes, and
 // Graphics_Shutdown, which destroys the window render passes, the command
 // buffers and pools, the descriptor pool, the debug messenger, the device and
-// the instance. The engine's shutdown (Engine/core/engine/EngineMain.cpp)
+// the instance. The engine's shutdown (Engine/engine/EngineMain.cpp)
 // calls it once every module has released its GPU objects.
 #pragma once
 

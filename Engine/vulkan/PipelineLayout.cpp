@@ -2,7 +2,7 @@
 // layouts, vertex input, push-constant ranges, polygon modes and the set
 // number bookkeeping of gapped layouts.
 #include "Engine/core/Log.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/detail/Messages.h"
 

@@ -2,7 +2,7 @@
 #include "Engine/vulkan/PipelineRegistry.h"
 
 #include "Engine/core/Log.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 

@@ -8,7 +8,7 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/detail/Messages.h"
-#include "Engine/vulkan/detail/RenderPass.h"
+#include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"

@@ -6,7 +6,7 @@
 // logs an error and leaves a window of the requested size flagged full-screen.
 #pragma once
 
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Vector.h"
 
 #include <vulkan/vulkan.h>

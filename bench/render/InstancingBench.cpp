@@ -14,7 +14,7 @@
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/platform/Platform.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"

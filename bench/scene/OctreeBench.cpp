@@ -1,6 +1,6 @@
 // zel::octree: inserts, in-leaf and cross-leaf moves, and radius queries on a
 // scene-sized map, against a linear scan of the same points.
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 
 #include <benchmark/benchmark.h>
 

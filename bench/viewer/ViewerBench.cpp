@@ -50,7 +50,7 @@
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/platform/Platform.h"

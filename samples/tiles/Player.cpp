@@ -4,7 +4,7 @@
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/ModelLoader.h"
 #include "Engine/assets/Texture.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Quaternion.h"
 #include "Engine/core/Time.h"
 #include "Engine/render/Material.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Engine/core/Vector.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 
 #include <cstdint>
 

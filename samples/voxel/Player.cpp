@@ -1,8 +1,8 @@
 // Player construction, per-frame steering, and the sample's console commands.
 #include "samples/voxel/Player.h"
 
-#include "Engine/core/Controllers.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Controllers.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
 #include "Engine/debug/CommandConsole.h"

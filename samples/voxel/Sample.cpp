@@ -3,7 +3,7 @@
 #include "samples/voxel/Sample.h"
 
 #include "Engine/assets/Texture.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Processor.h"
 #include "Engine/core/Strings.h"
 #include "Engine/core/Time.h"

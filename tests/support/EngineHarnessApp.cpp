@@ -3,7 +3,7 @@
 #include "Engine/assets/image/Image.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/Window.h"
 #include "tests/support/EngineHarness.h"

@@ -2,7 +2,7 @@
 #include "Engine/render/geometry/VertexMerge.h"
 
 #include "Engine/core/Vector.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 
 #include <cstring>
 #include <vector>

@@ -13,7 +13,7 @@
 
 #include "Engine/core/Matrix.h"
 #include "Engine/core/Vector.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 #include "Engine/scene/physics/detail/Pool.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // installed functions, the bounds helpers' colour handling, and the octree's
 // leaf cubes drawn through them.
 #include "Engine/core/DebugShapes.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 
 #include <gtest/gtest.h>
 

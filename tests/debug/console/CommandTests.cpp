@@ -5,7 +5,7 @@
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
 #include "tests/support/LogCapture.h"

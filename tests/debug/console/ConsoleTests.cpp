@@ -2,7 +2,7 @@
 // report, and the console's per-frame step without a display: a main-window
 // record with a stand-in handle in the window list, keys fed through the
 // input layer's injection hook.
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"

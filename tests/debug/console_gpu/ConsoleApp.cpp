@@ -2,7 +2,7 @@
 // known blue; the scenario opens the console with the injected grave-accent
 // key, types "echo hi", presses Enter, probes the window, closes the console
 // and checks that the main window's input is given back.
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/scene/Camera.h"

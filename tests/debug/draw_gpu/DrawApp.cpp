@@ -16,7 +16,7 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Light.h"
 #include "Engine/scene/Object.h"
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform.h"
 #include "Engine/vulkan/PipelineRegistry.h"

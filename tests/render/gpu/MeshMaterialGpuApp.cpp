@@ -8,7 +8,7 @@
 // Progress lines start with "app: ".
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"

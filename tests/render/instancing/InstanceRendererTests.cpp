@@ -12,7 +12,7 @@
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Object.h"
 #include "Engine/scene/Scene.h"
-#include "Engine/vulkan/Render.h"
+#include "Engine/frame/Render.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/render/RenderTestSupport.h"
 

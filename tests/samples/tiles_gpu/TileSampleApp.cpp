@@ -5,7 +5,7 @@
 // and reports where the player ends; the console's "showPlrVision on" prints
 // the view grid over the tiles all along. A screenshot of the first picture goes
 // to "tiles.png" in the working folder.
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/render/Material.h"

@@ -15,7 +15,7 @@
 // again around two presses of H, "app: instances <count> <scale x>..." after
 // holding 1 for three frames and after holding 2 for one, and "app: speed
 // <move speed> <moved>" after pressing 9 twice and holding W.
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/vulkan/VulkanContext.h"

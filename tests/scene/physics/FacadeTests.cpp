@@ -1,9 +1,9 @@
 // The physics facade: guard messages, the rate range, the per-frame update
 // with its arrow-key nudging and pause, and the test scene it builds.
 #include "Engine/core/DebugShapes.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Time.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/scene/Physics.h"
 #include "Engine/scene/physics/SkevPhys.h"

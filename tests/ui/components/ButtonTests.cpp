@@ -1,7 +1,7 @@
 // The nine-slice button without a window: its block layout against the
 // compiled shader, the slices for an aspect value, the rounded hit test, the
 // hover fade and the press offset, and the refusal on a 3D object.
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/render/Material.h"

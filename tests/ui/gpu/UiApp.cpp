@@ -4,7 +4,7 @@
 // environment variable ZEL_UI_SCREENSHOTS naming a folder, each scenario also
 // saves its window there as PNG.
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/debug/Splash.h"

@@ -44,8 +44,8 @@
 // so timed behaviour (hold-repeat, fades, pulses) plays the same on a loaded
 // machine as on an idle one.
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/engine/EngineMain.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/EngineMain.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"

@@ -1,7 +1,7 @@
 // The device-free half of pipeline creation: merged set layouts, shared sets,
 // reserved bindings, gapped set numbers, vertex input, push-constant ranges
 // and polygon modes.
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 // zel::octree: the edge cases of splitting, growth, pruning and the queries,
 // and a randomised run checked step by step against a flat list.
-#include "Engine/scene/Octree.h"
+#include "Engine/core/Octree.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 // no descriptor sets (an unsuitable material) renders straight to its window.
 #pragma once
 
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 
 #include <vulkan/vulkan.h>
 

@@ -12,7 +12,7 @@
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Transform2D.h"
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 #include "Engine/core/Zel.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Light.h"

@@ -2,7 +2,7 @@
 // the window list, key, button and cursor state fed through the injection
 // hook, and events delivered through the same callbacks GLFW would call.
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Time.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"

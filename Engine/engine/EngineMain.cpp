@@ -1,16 +1,16 @@
 // Start-up and shutdown side by side, the process's last line of defence and
 // the window close callback (see EngineMain.h).
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 
 #include "Engine/assets/Font.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/CrashLog.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Processor.h"
-#include "Engine/core/engine/detail/Messages.h"
+#include "Engine/engine/detail/Messages.h"
 #include "Engine/core/Task.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"

@@ -1,9 +1,9 @@
 // Window input and window events (see Input.h).
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 
 #include "Engine/core/Callbacks.h"
-#include "Engine/core/Controllers.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/Controllers.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Time.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"

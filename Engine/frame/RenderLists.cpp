@@ -1,6 +1,6 @@
 // Render camera selection, pass choice, culling switch and sort orders of the
 // per-frame renderer (see RenderLists.h).
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/scene/Camera.h"

@@ -1,5 +1,5 @@
 // Attribute sizes and vertex structures.
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 
 #include <cstdio>
 

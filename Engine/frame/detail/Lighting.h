@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Engine/core/Vector.h"
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 
 #include <vulkan/vulkan.h>
 

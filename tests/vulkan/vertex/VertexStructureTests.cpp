@@ -1,5 +1,5 @@
 // Vertex attribute sizes, structures, offsets and the default vertex.
-#include "Engine/render/VertexStructure.h"
+#include "Engine/vulkan/VertexStructure.h"
 
 #include <gtest/gtest.h>
 

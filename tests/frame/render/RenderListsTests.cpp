@@ -2,7 +2,7 @@
 // in which order, which passes a camera uses, culling, and the order of
 // transparent draws.
 #include "Engine/scene/Camera.h"
-#include "Engine/vulkan/RenderLists.h"
+#include "Engine/frame/RenderLists.h"
 #include "tests/scene/model/SceneFixture.h"
 
 #include <gtest/gtest.h>

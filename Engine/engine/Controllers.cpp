@@ -1,9 +1,9 @@
 // Game controllers and the controllers.txt reader (see Controllers.h).
-#include "Engine/core/Controllers.h"
+#include "Engine/engine/Controllers.h"
 
 #include "Engine/assets/pack/Resources.h"
-#include "Engine/core/engine/detail/ControllerMessages.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/detail/ControllerMessages.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Strings.h"
 #include "Engine/core/Zel.h"

@@ -1,9 +1,9 @@
 // Game controllers without devices: a scripted joystick backend behind the
 // controller seam, a stand-in main window, and controllers.txt text from the
 // test (the pack's part) and from a temporary data folder (the user's part).
-#include "Engine/core/engine/detail/ControllerMessages.h"
-#include "Engine/core/Controllers.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/detail/ControllerMessages.h"
+#include "Engine/engine/Controllers.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"

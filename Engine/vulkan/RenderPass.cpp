@@ -1,5 +1,5 @@
 // Render pass creation (see RenderPass.h).
-#include "Engine/vulkan/detail/RenderPass.h"
+#include "Engine/vulkan/RenderPass.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/vulkan/Image.h"

@@ -4,7 +4,7 @@
 #include "Engine/core/Callbacks.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/CrashLog.h"
-#include "Engine/core/engine/EngineMain.h"
+#include "Engine/engine/EngineMain.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"

@@ -1,7 +1,7 @@
 // Light assignment per draw: directional lights first, the light map's lights
 // in range and on a shared layer, at most 64, farther ones replaced by nearer.
 #include "Engine/scene/Light.h"
-#include "Engine/vulkan/detail/Lighting.h"
+#include "Engine/frame/detail/Lighting.h"
 #include "tests/scene/model/SceneFixture.h"
 
 #include <gtest/gtest.h>

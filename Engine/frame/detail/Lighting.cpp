@@ -1,5 +1,5 @@
 // Light assignment per draw and the GPU copies into the lighting slots (see Lighting.h).
-#include "Engine/vulkan/detail/Lighting.h"
+#include "Engine/frame/detail/Lighting.h"
 
 #include "Engine/core/Log.h"
 #include "Engine/render/Renderable.h"
