@@ -22,7 +22,7 @@
 #include "Engine/vulkan/Pipeline.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/frame/Render.h"
-#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/frame/detail/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/Staging.h"
@@ -564,7 +564,7 @@ void RenderTextureCameras(Window* w0) {
     submit.pCommandBuffers = &cmd;
     vkResetFences(vkContext.device, 1, &w0->inFlightFence);
     const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
-    if (result != VK_SUCCESS) FatalError(messages::vulkan::submitFailed + std::to_string(static_cast<int>(result)));
+    if (result != VK_SUCCESS) FatalError(messages::frame::submitFailed + std::to_string(static_cast<int>(result)));
     vkWaitForFences(vkContext.device, 1, &w0->inFlightFence, VK_TRUE, UINT64_MAX);
     renderTextureSubmissions += 1;
     if (!last) continue;
@@ -581,7 +581,7 @@ void Render() {
   // recorded in this frame, render-texture cameras included.
   if (cameraLists.windowCameras.empty()) {
     if (!w0->noCameraWarned) {
-      PrintError(messages::vulkan::noCameraStart + std::to_string(w0->windowId) + messages::vulkan::noCameraEnd);
+      PrintError(messages::frame::noCameraStart + std::to_string(w0->windowId) + messages::frame::noCameraEnd);
       w0->noCameraWarned = true;
     }
     return;
@@ -615,9 +615,9 @@ void Render() {
       const VkResult result = vkAcquireNextImageKHR(vkContext.device, w->swapchain, UINT64_MAX,
                                                     w->imageAvailable[semaphore], VK_NULL_HANDLE, &w->imageIndex);
       if (result == VK_SUBOPTIMAL_KHR) {
-        PrintWarning(messages::vulkan::suboptimal);
+        PrintWarning(messages::frame::suboptimal);
       } else if (result != VK_SUCCESS) {
-        PrintWarning(messages::vulkan::acquireFailed);
+        PrintWarning(messages::frame::acquireFailed);
         stop = true;
         // The failing window is rebuilt, not the main one.
         QueueSwapchainRebuild(w);
@@ -663,7 +663,7 @@ void Render() {
     submit.pSignalSemaphores = signals.data();
     vkResetFences(vkContext.device, 1, &w0->inFlightFence);
     const VkResult result = vkQueueSubmit(vkContext.graphicsQueue, 1, &submit, w0->inFlightFence);
-    if (result != VK_SUCCESS) FatalError(messages::vulkan::submitFailed + std::to_string(static_cast<int>(result)));
+    if (result != VK_SUCCESS) FatalError(messages::frame::submitFailed + std::to_string(static_cast<int>(result)));
   } else if (!waits.empty()) {
     // Nothing was submitted: the staging signal taken above still has to be consumed.
     VkCommandBuffer oneShot = BeginOneShotCommands(false);
@@ -678,8 +678,8 @@ void SetQueuePresent(QueuePresent present) { queuePresent = present ? present : 
 void Present() {
   // More windows than the report's limit are still presented, all of them.
   if (presentList.size() > maxPresentations)
-    Debug::ShowErrorReport(messages::vulkan::tooManyPresentations + std::to_string(maxPresentations),
-                           messages::vulkan::reportCaption);
+    Debug::ShowErrorReport(messages::frame::tooManyPresentations + std::to_string(maxPresentations),
+                           messages::frame::reportCaption);
   std::vector<VkSemaphore> waits;
   std::vector<VkSwapchainKHR> swapchains;
   std::vector<uint32_t> indices;

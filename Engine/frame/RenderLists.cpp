@@ -4,7 +4,7 @@
 
 #include "Engine/core/Log.h"
 #include "Engine/scene/Camera.h"
-#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/frame/detail/Messages.h"
 
 #include <string>
 
@@ -23,8 +23,8 @@ void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip
     else
       lists.textureCameras.push_back(camera);
     if (++n > maxRenderCameras)
-      FatalError(std::string(messages::vulkan::tooManyCamerasStart) + std::to_string(maxRenderCameras) +
-                 messages::vulkan::tooManyCamerasEnd);
+      FatalError(std::string(messages::frame::tooManyCamerasStart) + std::to_string(maxRenderCameras) +
+                 messages::frame::tooManyCamerasEnd);
   }
   const auto byOrder = [](const Camera* a, const Camera* b) { return a->renderOrder < b->renderOrder; };
   std::sort(lists.windowCameras.begin(), lists.windowCameras.end(), byOrder);
@@ -36,7 +36,7 @@ uint8_t EffectiveRenderMode(uint8_t renderMode) {
   static bool warned = false;
   if (!warned) {
     warned = true;
-    PrintWarning(messages::vulkan::depthPrepassUnsupported);
+    PrintWarning(messages::frame::depthPrepassUnsupported);
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "Engine/scene/Light.h"
 #include "Engine/scene/Scene.h"
 #include "Engine/vulkan/PipelineFrameData.h"
-#include "Engine/vulkan/detail/Messages.h"
+#include "Engine/frame/detail/Messages.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 
 #include <cstring>
@@ -61,8 +61,8 @@ bool UploadOne(VkCommandBuffer commands, DrawRecord& d, bool& barrierDone) {
   d.lightCount = 0;
   if (r == nullptr || r->lightingSlot < 0) return false;
   if (n > maxLightsPerDraw)
-    FatalError(std::string(messages::vulkan::tooManyLightsStart) + std::to_string(n) +
-               messages::vulkan::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + messages::vulkan::tooManyLightsEnd);
+    FatalError(std::string(messages::frame::tooManyLightsStart) + std::to_string(n) +
+               messages::frame::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + messages::frame::tooManyLightsEnd);
   UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
   VkBuffer dst = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
   if (dst == VK_NULL_HANDLE) return false;

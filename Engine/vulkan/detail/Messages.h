@@ -1,7 +1,6 @@
 // Fixed texts of the Vulkan folder: the window, device and swapchain bring-up
 // and its report box, the rebuild queue, the command buffers, the GPU memory
-// pools, the buffer facade, images, staging, pipelines and their registry, the
-// per-frame renderer and forward lighting.
+// pools, the buffer facade, images, staging, pipelines and their registry.
 #pragma once
 
 namespace zel::messages::vulkan {
@@ -129,21 +128,5 @@ inline constexpr const char* nameTakenMiddle = "', please come up with a unique 
 inline constexpr const char* notFound = "No pipeline found by the name '";
 inline constexpr const char* shaderBroken = "shader '";
 inline constexpr const char* shaderBrokenMiddle = "' is missing or broken! failed to create pipeline '";
-
-// The per-frame renderer, blitting and forward lighting
-inline constexpr const char* tooManyCamerasStart = "Maximum render cameras exceeded! Max of ";
-inline constexpr const char* tooManyCamerasEnd = " per frame (this includes Render Textures).";
-inline constexpr const char* depthPrepassUnsupported =
-    "Render mode 1 (depth pre-pass) is not supported; the camera renders in mode 0.";
-inline constexpr const char* noCameraStart = "There is no camera rendering to Window_ID: ";
-inline constexpr const char* noCameraEnd = ". please create a camera and use cam.SetRenderTargetWindow( windowID );";
-inline constexpr const char* suboptimal = "Suboptimal swapchain image.";
-inline constexpr const char* acquireFailed = "Failed to grab swapchain image.";
-inline constexpr const char* tooManyPresentations = "Too many presentations in one frame. Max is ";
-inline constexpr const char* submitFailed = "Render Command Buffer Error: ";
-inline constexpr const char* blitToTexture = "VK_Render::RenderCamera() blitting to renderTextures not supported yet.";
-inline constexpr const char* tooManyLightsStart = "Attempted to buffer '";
-inline constexpr const char* tooManyLightsMiddle = "' lights in one draw, the max is '";
-inline constexpr const char* tooManyLightsEnd = "'!";
 
 } // namespace zel::messages::vulkan
