@@ -5,7 +5,6 @@
 #include "Engine/debug/Debug.h"
 #include "Engine/debug/Messages.h"
 
-#include "Engine/engine/Input.h"
 #include "Engine/core/Registries.h"
 #include "Engine/render/FontRenderer.h"
 #include "Engine/render/Material.h"
@@ -17,6 +16,7 @@
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/Window.h"
+#include "Engine/vulkan/WindowInput.h"
 
 #include <GLFW/glfw3.h>
 

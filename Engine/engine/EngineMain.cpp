@@ -92,6 +92,7 @@ int StartUp(const ZelEngineStartInfo& info) {
 
   PushCheckpoint(CheckpointId::Graphics_Init);
   Graphics_Init();
+  InstallWindowCallbacks();
   const int width = Config::GetInt("windowRes_X", 10, 100000, 1920);
   const int height = Config::GetInt("windowRes_Y", 10, 100000, 1080);
   const int fullscreen = Config::GetInt("fullscreen", 0, 1, 0);

@@ -3,11 +3,11 @@
 // live with the renderer they make, so the scene model includes nothing of
 // the render folder.
 #include "Engine/assets/Texture.h"
-#include "Engine/engine/Input.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
 #include "Engine/render/Renderer2D.h"
 #include "Engine/scene/Object.h"
+#include "Engine/vulkan/WindowInput.h"
 
 namespace zel {
 

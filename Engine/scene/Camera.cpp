@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace zel {
 
@@ -31,7 +32,25 @@ template <typename T> void EraseFirst(std::vector<T*>& list, T* element) {
   auto it = std::find(list.begin(), list.end(), element);
   if (it != list.end()) list.erase(it);
 }
+
+std::unordered_map<const Window*, std::vector<Camera*>>& WindowCameraLists() {
+  static std::unordered_map<const Window*, std::vector<Camera*>> lists;
+  return lists;
+}
+
+void ForgetWindow(Window& window) {
+  auto& lists = WindowCameraLists();
+  auto it = lists.find(&window);
+  if (it == lists.end()) return;
+  // Detaching erases the camera from the list, so walk a copy.
+  const std::vector<Camera*> attached = it->second;
+  for (Camera* camera : attached) camera->ClearRenderTarget(false);
+  lists.erase(&window);
+}
+const bool windowHookInstalled = (Window::destroyedHook = &ForgetWindow, true);
 } // namespace
+
+std::vector<Camera*>& CamerasOfWindow(const Window& window) { return WindowCameraLists()[&window]; }
 
 Vector4 MultiplyColumn(const Matrix4x4& m, const Vector4& v) {
   Vector4 r;
@@ -94,12 +113,12 @@ void Camera::SetRenderTargetWindow(int windowId) {
   renderTargetKind = RenderTargetKind::Window;
   renderTarget = window;
   renderPassesDirty = true;
-  window->cameras.push_back(this);
+  CamerasOfWindow(*window).push_back(this);
 }
 
 void Camera::DetachRenderTarget() {
   if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::Window)
-    EraseFirst(static_cast<Window*>(renderTarget)->cameras, this);
+    EraseFirst(CamerasOfWindow(*static_cast<Window*>(renderTarget)), this);
   if (renderTarget != nullptr && renderTargetKind == RenderTargetKind::RenderTexture && leaveRenderTextureHook)
     leaveRenderTextureHook(this, static_cast<RenderTexture*>(renderTarget));
   ClearRenderTarget(true);

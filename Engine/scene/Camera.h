@@ -4,7 +4,8 @@
 // two 144-byte GPU records (3D and UI) for the ZEL_CAMERA uniform buffer, its
 // canvas, six render passes built by the renderer, and a render target (a
 // window, or a render texture). Cameras stand in zel::cameraList, in their
-// scene's camera list and in their target's camera list.
+// scene's camera list and in their target's camera list (a window's is kept
+// here, CamerasOfWindow).
 //
 // Update (once per frame from the scene) follows a window target's size,
 // rebuilds the view when the camera moved or turned, the projection when a
@@ -28,6 +29,7 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -166,5 +168,10 @@ public:
   RenderTargetKind renderTargetKind = RenderTargetKind::Window;
   void* renderTarget = nullptr; // the window or render texture; not owned
 };
+
+// Cameras rendering to a window, in order of attachment (not owned; cameras
+// add and remove themselves). A window's destruction detaches each of them
+// once (Window::destroyedHook) and drops its list.
+std::vector<Camera*>& CamerasOfWindow(const Window& window);
 
 } // namespace zel

@@ -2,11 +2,11 @@
 #include "Engine/scene/Physics.h"
 
 #include "Engine/core/DebugShapes.h"
-#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
 #include "Engine/scene/PhysicsMessages.h"
 #include "Engine/scene/physics/SkevPhys.h"
+#include "Engine/vulkan/WindowInput.h"
 
 #include <vector>
 

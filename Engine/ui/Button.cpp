@@ -2,7 +2,6 @@
 // the rounded hit test.
 #include "Engine/ui/Button.h"
 
-#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
 #include "Engine/core/Time.h"
@@ -13,6 +12,7 @@
 #include "Engine/ui/Messages.h"
 #include "Engine/ui/detail/InstanceList.h"
 #include "Engine/vulkan/PipelineRegistry.h"
+#include "Engine/vulkan/WindowInput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // zel::UIEventListener: hit testing, event dispatch and the listener list.
 #include "Engine/ui/UIEventListener.h"
 
-#include "Engine/engine/Input.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Registries.h"
 #include "Engine/render/Renderer2D.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/ui/Messages.h"
 #include "Engine/ui/detail/InstanceList.h"
+#include "Engine/vulkan/WindowInput.h"
 
 namespace zel {
 

@@ -5,7 +5,6 @@
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
-#include "Engine/scene/Camera.h"
 #include "Engine/vulkan/Graphics.h"
 #include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/RenderPass.h"
@@ -66,12 +65,12 @@ int Window::Create(const std::string& title, int width, int height, bool fullscr
   window->SetTitle(title);
   window->fullscreen = fullscreen;
 
-  glfwSetWindowSizeCallback(handle, GlfwCallback_WindowSize);
-  glfwSetWindowIconifyCallback(handle, GlfwCallback_WindowIconify);
-  glfwSetWindowFocusCallback(handle, GlfwCallback_WindowFocus);
-  glfwSetWindowCloseCallback(handle, GlfwCallback_WindowClose);
-  glfwSetKeyCallback(handle, GlfwCallback_Key);
-  glfwSetScrollCallback(handle, GlfwCallback_Scroll);
+  glfwSetWindowSizeCallback(handle, eventCallbacks.size);
+  glfwSetWindowIconifyCallback(handle, eventCallbacks.iconify);
+  glfwSetWindowFocusCallback(handle, eventCallbacks.focus);
+  glfwSetWindowCloseCallback(handle, eventCallbacks.close);
+  glfwSetKeyCallback(handle, eventCallbacks.key);
+  glfwSetScrollCallback(handle, eventCallbacks.scroll);
 
   const bool wasUp = vkContext.vulkanUp;
   if (!wasUp) vkContext.mainWindow = window;
@@ -127,11 +126,11 @@ void Window::Destroy(Window* window) {
   Graphics::RebuildFenceList();
 }
 
+WindowEventCallbacks Window::eventCallbacks;
+void (*Window::destroyedHook)(Window&) = nullptr;
+
 Window::~Window() {
-  // Detaching erases the camera from `cameras`, so walk a copy.
-  const std::vector<Camera*> attached = cameras;
-  for (Camera* camera : attached) camera->ClearRenderTarget(false);
-  cameras.clear();
+  if (destroyedHook != nullptr) destroyedHook(*this);
 }
 
 void Window::SetTitle(const std::string& newTitle) {

@@ -6,8 +6,8 @@
 // logs an error and leaves a window of the requested size flagged full-screen.
 #pragma once
 
-#include "Engine/engine/Input.h"
 #include "Engine/core/Vector.h"
+#include "Engine/vulkan/WindowInput.h"
 
 #include <vulkan/vulkan.h>
 
@@ -19,7 +19,16 @@ struct GLFWwindow;
 
 namespace zel {
 
-class Camera;
+// The GLFW callbacks window creation registers on every window (a null entry
+// registers none).
+struct WindowEventCallbacks {
+  void (*size)(GLFWwindow* handle, int width, int height) = nullptr;
+  void (*iconify)(GLFWwindow* handle, int iconified) = nullptr;
+  void (*focus)(GLFWwindow* handle, int focused) = nullptr;
+  void (*close)(GLFWwindow* handle) = nullptr;
+  void (*key)(GLFWwindow* handle, int key, int scancode, int action, int mods) = nullptr;
+  void (*scroll)(GLFWwindow* handle, double xOffset, double yOffset) = nullptr;
+};
 
 struct Window {
   Vector2 referenceSize{1920, 1080};
@@ -56,8 +65,14 @@ struct Window {
   std::vector<VkSemaphore> imageAvailable;
   std::vector<VkSemaphore> renderFinished;
   VkFence inFlightFence = VK_NULL_HANDLE;
-  // Cameras rendering to this window (not owned; cameras add and remove themselves).
-  std::vector<Camera*> cameras;
+
+  // Registered on each window Create makes; the engine's input module fills
+  // them in at start-up.
+  static WindowEventCallbacks eventCallbacks;
+  // Called by every window's destructor with the dying window, before its
+  // storage goes. The layer that attaches things to windows (the scene's
+  // cameras) lets go of this window's here.
+  static void (*destroyedHook)(Window& window);
 
   // Creates a window and returns its index in the window list.
   static int Create(const std::string& title, int width, int height, bool fullscreen);
@@ -74,7 +89,7 @@ struct Window {
   // Rebuilds the swapchain and what depends on it (Graphics rebuild queue).
   void RebuildSwapchain();
 
-  // Detaches the cameras (each once) and frees the record's own storage.
+  // Runs destroyedHook and frees the record's own storage.
   ~Window();
 };
 

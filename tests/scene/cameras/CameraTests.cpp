@@ -229,7 +229,7 @@ TEST_F(CameraTest, WindowTargetFollowsTheSwapchainSize) {
 
   camera->SetRenderTargetWindow(0);
   EXPECT_EQ(camera->GetTargetWindow(), &window);
-  EXPECT_EQ(window.cameras, std::vector<Camera*>{camera.Get()});
+  EXPECT_EQ(CamerasOfWindow(window), std::vector<Camera*>{camera.Get()});
   EXPECT_TRUE(camera->renderPassesDirty);
   camera->SetAutoResolution(true);
   EXPECT_EQ(camera->GetResolution(), Vector2(1280, 720));
@@ -254,9 +254,9 @@ TEST_F(CameraTest, WindowTargetFollowsTheSwapchainSize) {
 
   // Attaching again detaches first: one entry.
   camera->SetRenderTargetWindow(0);
-  EXPECT_EQ(window.cameras.size(), 1u);
+  EXPECT_EQ(CamerasOfWindow(window).size(), 1u);
   camera->ClearRenderTarget(false);
-  EXPECT_TRUE(window.cameras.empty());
+  EXPECT_TRUE(CamerasOfWindow(window).empty());
   EXPECT_EQ(camera->renderTargetKind, RenderTargetKind::None);
 
   // A target going away empties its own list; the camera drops the target and its passes.
@@ -265,12 +265,12 @@ TEST_F(CameraTest, WindowTargetFollowsTheSwapchainSize) {
   camera->renderPasses[2] = reinterpret_cast<VkRenderPass>(uintptr_t{0x42});
   camera->ClearRenderTarget(true);
   EXPECT_EQ(camera->renderTarget, nullptr);
-  EXPECT_EQ(window.cameras.size(), 1u);
+  EXPECT_EQ(CamerasOfWindow(window).size(), 1u);
   EXPECT_EQ(Graphics::QueuedRenderPassCount(), queued + 1);
   EXPECT_EQ(camera->renderPasses[2], VK_NULL_HANDLE);
   Graphics::FlushDeferredDestruction(); // no device: only forgets them
   EXPECT_EQ(Graphics::QueuedRenderPassCount(), 0u);
-  window.cameras.clear();
+  CamerasOfWindow(window).clear();
   vkContext.mainWindow = nullptr;
 }
 

@@ -202,7 +202,7 @@ TEST(WindowRecord, DestroyingAWindowDetachesEachOfItsCamerasOnce) {
   sptr<Camera*> second = Camera::Create(64, 64, 0);
   first->SetRenderTargetWindow(0);
   second->SetRenderTargetWindow(0);
-  ASSERT_EQ(window->cameras.size(), 2u);
+  ASSERT_EQ(CamerasOfWindow(*window).size(), 2u);
   vkContext.windows.clear();
   vkContext.mainWindow = nullptr;
   delete window;
