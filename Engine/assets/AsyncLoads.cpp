@@ -3,7 +3,7 @@
 
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/detail/Messages.h"
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "Engine/assets/detail/ModelEntry.h"
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/pack/Resources.h"

@@ -2,7 +2,7 @@
 #include "samples/tiles/Player.h"
 
 #include "Engine/assets/ImageLoaders.h"
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "Engine/assets/Texture.h"
 #include "Engine/engine/Input.h"
 #include "Engine/core/Quaternion.h"

@@ -2,7 +2,7 @@
 #include "samples/tiles/TileScene.h"
 
 #include "Engine/assets/ImageLoaders.h"
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "Engine/assets/pack/Resources.h"
 #include "Engine/core/Quaternion.h"
 #include "Engine/core/Time.h"

@@ -7,7 +7,7 @@
 // With ZEL_MODEL_SCREENSHOT set, the model scene is also saved as a PNG there.
 #include "Engine/assets/AsyncLoads.h"
 #include "Engine/assets/ImageLoaders.h"
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/assets/pack/ResourcePacker.h"
 #include "Engine/core/Zel.h"

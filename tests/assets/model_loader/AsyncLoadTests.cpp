@@ -4,7 +4,7 @@
 // start, and textures the device cannot take are refused at fetch time.
 #include "Engine/assets/AsyncLoads.h"
 #include "Engine/assets/ImageLoaders.h"
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "tests/assets/model_loader/ModelPackFixture.h"
 
 #include <gtest/gtest.h>

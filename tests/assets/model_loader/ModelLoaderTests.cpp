@@ -1,7 +1,7 @@
 // Load_Model over a pack of the test's own: engine model data and FBX entries
 // give the same meshes, an empty mesh record gives an empty mesh, and
 // missing, refused and corrupt entries give an empty list after their message.
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 #include "tests/assets/model_loader/ModelPackFixture.h"
 
 #include <gtest/gtest.h>

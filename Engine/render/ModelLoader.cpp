@@ -1,5 +1,5 @@
 // Model loader and mesh build (see ModelLoader.h).
-#include "Engine/assets/ModelLoader.h"
+#include "Engine/render/ModelLoader.h"
 
 #include "Engine/assets/detail/ModelEntry.h"
 #include "Engine/assets/pack/Messages.h"
