@@ -4,7 +4,6 @@
 #include "Engine/core/Log.h"
 #include "Engine/core/Zel.h"
 #include "Engine/vulkan/detail/Messages.h"
-#include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/detail/MemoryDevice.h"
 #include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
@@ -130,8 +129,16 @@ void ReleaseGpuBuffer(vk::BufferRecord* record) {
 
 size_t PendingBufferOpCount() { return Queue().size(); }
 
+BufferDescriptorHooks bufferDescriptorHooks;
+
+namespace {
+bool DescriptorWritesMayNameRecords() {
+  return bufferDescriptorHooks.writesPending != nullptr && bufferDescriptorHooks.writesPending();
+}
+} // namespace
+
 void DeleteRetiredBufferRecords() {
-  if (DescriptorWritesPending()) return;
+  if (DescriptorWritesMayNameRecords()) return;
   for (vk::BufferRecord* record : Retired())
     delete record;
   Retired().clear();
@@ -160,7 +167,7 @@ void FlushPendingBufferOps() {
       break;
     }
   }
-  ResolveHeldDescriptorWrites();
+  if (bufferDescriptorHooks.resolveHeldWrites != nullptr) bufferDescriptorHooks.resolveHeldWrites();
   DeleteRetiredBufferRecords();
   // Every write was copied into the staging image: the arena's bytes are free for the next frame.
   frameScratch.Rewind();
@@ -245,7 +252,7 @@ void Buffer::ReleaseRecord(bool reportAfterShutdown) {
   }
   // Only a record nothing refers to any more goes at once: queued operations
   // and descriptor writes may still name it, and the flush must find it.
-  if (record->buffer == VK_NULL_HANDLE && record->pendingOps == 0 && !zel::DescriptorWritesPending())
+  if (record->buffer == VK_NULL_HANDLE && record->pendingOps == 0 && !zel::DescriptorWritesMayNameRecords())
     delete record;
   else
     zel::Push(record, {.kind = zel::PendingBufferOp::DestroyRecord});

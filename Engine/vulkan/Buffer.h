@@ -133,12 +133,22 @@ void ReleaseGpuBuffer(vk::BufferRecord* record);
 
 // Applies every queued operation in call order and empties the queue; then
 // resolves the descriptor writes held back for buffers that had operations
-// queued (DeferredDescriptor.h). The caller has begun the transfer command buffer.
+// queued (DeferredDescriptor.h, through bufferDescriptorHooks). The caller has begun the transfer command buffer.
 void FlushPendingBufferOps();
 // Number of queued operations (diagnostics and tests).
 size_t PendingBufferOpCount();
 // Deletes the records whose last handle went once no descriptor write is queued.
 void DeleteRetiredBufferRecords();
+
+// The descriptor queues' side of buffer records (DeferredDescriptor.cpp fills
+// it in at static initialisation; a null entry stands for no queued writes):
+// whether a queued or held descriptor write may still name a record, and the
+// step that applies the writes held back until their records' operations ran.
+struct BufferDescriptorHooks {
+  bool (*writesPending)() = nullptr;
+  void (*resolveHeldWrites)() = nullptr;
+};
+extern BufferDescriptorHooks bufferDescriptorHooks;
 
 namespace Graphics {
 // Fatal errors: null handle, size 0, already created.

@@ -197,4 +197,10 @@ bool DescriptorWritesPending() { return !State().writes.empty() || !State().held
 size_t QueuedDescriptorWriteCount() { return State().writes.size(); }
 size_t QueuedDescriptorSetFreeCount() { return State().frees.size(); }
 
+namespace {
+// The buffer records ask the queues through these (Buffer.h).
+const bool bufferHooksInstalled =
+    (bufferDescriptorHooks = {&DescriptorWritesPending, &ResolveHeldDescriptorWrites}, true);
+} // namespace
+
 } // namespace zel
