@@ -3,14 +3,12 @@
 
 #include "Engine/assets/ImageLoaders.h"
 #include "Engine/assets/detail/Messages.h"
-#include "Engine/render/ModelLoader.h"
 #include "Engine/assets/detail/ModelEntry.h"
 #include "Engine/assets/image/PngDecoder.h"
 #include "Engine/assets/pack/Resources.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Task.h"
 #include "Engine/core/Zel.h"
-#include "Engine/render/Mesh.h"
 
 #include <exception>
 #include <limits>
@@ -108,11 +106,9 @@ AsyncHandle AsyncLoad_Model(const std::filesystem::path& path) {
   return {Task::Start(work)};
 }
 
-std::vector<sptr<Mesh*>> FetchAsync_Model(AsyncHandle& handle) {
+std::unique_ptr<ModelData> FetchAsync_ModelData(AsyncHandle& handle) {
   Zel::AssertMainThread(msg::fetchAsyncModel);
-  std::unique_ptr<ModelData> model(static_cast<ModelData*>(FetchOrReport(handle, msg::fetchAsyncModel)));
-  if (!model) return {};
-  return BuildMeshes(*model);
+  return std::unique_ptr<ModelData>(static_cast<ModelData*>(FetchOrReport(handle, msg::fetchAsyncModel)));
 }
 
 bool AsyncLoadIsReady(const AsyncHandle& handle) {

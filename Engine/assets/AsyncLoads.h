@@ -3,7 +3,8 @@
 // handed to zel::Task::Start; on a task worker the entry is read through a
 // stream of the worker's own and decoded (PNG to an image; engine model data
 // read, or FBX converted); back on the main thread the fetch waits for the
-// task and makes the GPU object (texture or meshes) from the result. A fetch
+// task and makes the texture, or hands the model data to the mesh build, from
+// the result. A fetch
 // gives what the synchronous load of the same entry gives, including its
 // refusal of textures the device or the staging buffer cannot take.
 //
@@ -20,17 +21,17 @@
 
 #include "Engine/assets/Texture.h"
 #include "Engine/assets/image/Image.h"
+#include "Engine/assets/model/ModelData.h"
 #include "Engine/core/Sptr.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zel {
-
-class Mesh;
 
 // What the texture task returns.
 struct AsyncTextureResult {
@@ -71,7 +72,10 @@ AsyncHandle AsyncLoad_Texture(const std::filesystem::path& path, const uint8_t& 
                               const TextureSettings* settings = nullptr);
 sptr<Texture*> FetchAsync_Texture(AsyncHandle& handle);
 AsyncHandle AsyncLoad_Model(const std::filesystem::path& path);
-std::vector<sptr<Mesh*>> FetchAsync_Model(AsyncHandle& handle);
+// The model data of a model load, null after its message when the handle is
+// invalid or the worker failed; zel::Resources::FetchAsync_Model
+// (Engine/render/ModelLoader.h) makes the meshes from it.
+std::unique_ptr<ModelData> FetchAsync_ModelData(AsyncHandle& handle);
 bool AsyncLoadIsReady(const AsyncHandle& handle);
 
 // Opens the resource pack (Zel::resourcesPath) as raw bytes into `stream`,

@@ -13,6 +13,7 @@
 #include "Engine/render/InstanceRenderer.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
+#include "Engine/render/ModelLoader.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/scene/Light.h"
