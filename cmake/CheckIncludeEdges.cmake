@@ -5,8 +5,15 @@
 # A table row names a folder, the folders it may include and the single
 # headers it may include beyond them. A file belongs to the row with the
 # longest folder that begins its path; its own folder (with its detail/) is
-# always allowed, another folder's detail/ never is. Files below Engine/,
-# rwfiles/, viewer/, samples/ and tools/ are checked; tests/ and bench/ are not.
+# always allowed, another folder's detail/ never is. Every C and C++ source
+# and header below Engine/, rwfiles/, viewer/, samples/ and tools/ is
+# checked; tests/ and bench/ are not.
+#
+# Includes between folders are written from the repository root in quotes
+# ("Engine/vulkan/Window.h"). A relative path that leaves the file's folder
+# for another ("../vulkan/Window.h") and a repository path in angle brackets
+# (<Engine/render/Mesh.h>) are refused whatever the table says, so no include
+# between folders escapes the table by its spelling.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -73,12 +80,12 @@ endfunction()
 
 set(failures "")
 set(edgeCount 0)
-file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
-  "${SOURCE_DIR}/Engine/*.h" "${SOURCE_DIR}/Engine/*.cpp"
-  "${SOURCE_DIR}/rwfiles/*.h" "${SOURCE_DIR}/rwfiles/*.cpp"
-  "${SOURCE_DIR}/viewer/*.h" "${SOURCE_DIR}/viewer/*.cpp"
-  "${SOURCE_DIR}/samples/*.h" "${SOURCE_DIR}/samples/*.cpp"
-  "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
+set(sources "")
+foreach(top IN ITEMS Engine rwfiles viewer samples tools)
+  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${top}/*")
+  list(APPEND sources ${found})
+endforeach()
+list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx|c\\+\\+|cppm|ixx|h|hh|hpp|hxx|h\\+\\+|inl|ipp|tpp|inc)$")
 foreach(source IN LISTS sources)
   row_of("${source}" from)
   if(from STREQUAL "")
@@ -86,11 +93,30 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   string(MAKE_C_IDENTIFIER "${from}" key)
-  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  get_filename_component(sourceDir "${source}" DIRECTORY)
   foreach(line IN LISTS includes)
-    string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+    string(REGEX MATCH "[\"<]([^\">]+)[\">]" _ "${line}")
     set(target "${CMAKE_MATCH_1}")
+    string(SUBSTRING "${CMAKE_MATCH_0}" 0 1 opener)
+    if(opener STREQUAL "<")
+      # System and library headers; a repository path here is refused below.
+      if(NOT target MATCHES "^(Engine|rwfiles|viewer|samples|tools)/")
+        continue()
+      endif()
+      row_of("${target}" to)
+      if(NOT to STREQUAL from)
+        list(APPEND failures "${source}: includes <${target}>: a header of another folder is included in quotes from the repository root")
+      endif()
+      continue()
+    endif()
     if(NOT target MATCHES "^(Engine|rwfiles|viewer|samples|tools)/")
+      # A path relative to the file's own folder: it must stay in that folder's row.
+      cmake_path(SET resolved NORMALIZE "${sourceDir}/${target}")
+      row_of("${resolved}" to)
+      if(NOT to STREQUAL from OR resolved MATCHES "^\\.\\.")
+        list(APPEND failures "${source}: includes \"${target}\" (${resolved}): a header of another folder is included from the repository root, not by a relative path")
+      endif()
       continue()
     endif()
     row_of("${target}" to)

@@ -1,0 +1,4 @@
+#include "High.h"
+
+#include "detail/Inner.h"
+#include <Engine/high/High.h>
