@@ -2,8 +2,8 @@
 #include "Engine/engine/Controllers.h"
 
 #include "Engine/assets/pack/Resources.h"
-#include "Engine/engine/detail/ControllerMessages.h"
 #include "Engine/engine/Input.h"
+#include "Engine/engine/detail/Messages.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Strings.h"
 #include "Engine/core/Zel.h"
@@ -20,7 +20,7 @@
 
 namespace zel {
 
-namespace msg = messages::core;
+namespace msg = messages::engine;
 
 void ControllerSlot::Reset() {
   axes.fill(0);

@@ -4,7 +4,7 @@
 #include "Engine/core/DebugShapes.h"
 #include "Engine/core/Log.h"
 #include "Engine/core/Time.h"
-#include "Engine/scene/PhysicsMessages.h"
+#include "Engine/scene/detail/Messages.h"
 #include "Engine/scene/physics/SkevPhys.h"
 #include "Engine/vulkan/WindowInput.h"
 

@@ -1,5 +1,7 @@
-// Fixed texts of start-up and shutdown.
+// Fixed texts of start-up and shutdown, and of the game controllers.
 #pragma once
+
+#include <string>
 
 namespace zel::messages::engine {
 inline constexpr const char* resourcesMissing = " not found! Can't play a game without its resources can we?";
@@ -25,4 +27,26 @@ inline constexpr const char* bye = "Bye! <3";
 inline constexpr const char* unknownException = "unknown exception";
 // The debug overlay's name for the physics test body's velocity.
 inline constexpr const char* trackedVelocity = "Velocity";
+
+// The game-controller step and the controllers.txt reader (Controllers.cpp)
+inline constexpr const char* controllerEntryInvalid = "controller entry invalid.";
+inline constexpr const char* badButtonMapping = "bad button mapping read at index ";
+inline constexpr const char* badAxisMapping = "bad axis mapping read at index ";
+inline constexpr const char* notEnoughButtonMappings = "not enough button mappings";
+inline constexpr const char* notEnoughAxisMappings = "not enough axis mappings";
+inline constexpr const char* controllerConfigSuboptimal = "[Controller config suboptimal]";
+
+// controllers.txt: the user's file in the data folder and the pack's resource.
+inline constexpr const char* controllersFileName = "controllers.txt";
+inline constexpr const char* controllersResource = ".engine/hardware/controllers.txt";
+
+inline std::string ControllerNotRecognised(const std::string& name) {
+  return "Controller '" + name + "' is not recognized by the engine.";
+}
+inline std::string ControllerConnected(int index, const std::string& name) {
+  return "Controller " + std::to_string(index) + " '" + name + "' connected.";
+}
+inline std::string ControllerDisconnected(int index, const std::string& name) {
+  return "Controller " + std::to_string(index) + " '" + name + "' disconnected.";
+}
 } // namespace zel::messages::engine

@@ -1,7 +1,7 @@
 // Game controllers without devices: a scripted joystick backend behind the
 // controller seam, a stand-in main window, and controllers.txt text from the
 // test (the pack's part) and from a temporary data folder (the user's part).
-#include "Engine/engine/detail/ControllerMessages.h"
+#include "Engine/engine/detail/Messages.h"
 #include "Engine/engine/Controllers.h"
 #include "Engine/engine/Input.h"
 #include "Engine/core/Zel.h"
