@@ -28,90 +28,109 @@ const ShaderReflection::Buffer* FirstStorageBlock(const ShaderReflection& r) {
   return nullptr;
 }
 
-} // namespace
-
-void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& settings) {
+// The stages and the state the pipeline keeps from its settings; false when
+// the pipeline stays unbuilt (after the message): compute mixed with
+// graphics stages, a stage whose module failed (nothing null may reach
+// Vulkan; the registry still hands the pipeline out), or a storage block.
+bool TakeStages(Pipeline& p, const PipelineSettings& settings) {
   if (settings.base.compute && (settings.base.vertex || settings.base.fragment)) {
     PrintError(messages::vulkan::computeAmbiguous);
-    return;
+    return false;
   }
-  vertexModule = settings.base.vertex;
-  fragmentModule = settings.base.fragment;
-  depthWrite = settings.depthWrite;
-  depthCompareOp = settings.depthTest ? settings.depthCompareOp : static_cast<uint32_t>(VK_COMPARE_OP_ALWAYS);
-  cullMode = settings.cullMode;
+  p.vertexModule = settings.base.vertex;
+  p.fragmentModule = settings.base.fragment;
+  p.depthWrite = settings.depthWrite;
+  p.depthCompareOp = settings.depthTest ? settings.depthCompareOp : static_cast<uint32_t>(VK_COMPARE_OP_ALWAYS);
+  p.cullMode = settings.cullMode;
 
-  // Nothing null may reach Vulkan: a stage whose module failed leaves the
-  // pipeline unbuilt (the registry still hands it out).
-  if (!HasModule(vertexModule) || !HasModule(fragmentModule)) {
-    PrintError(std::string(messages::vulkan::stageMissing) + (HasModule(vertexModule) ? "fragment" : "vertex") + "'.");
-    return;
+  if (!HasModule(p.vertexModule) || !HasModule(p.fragmentModule)) {
+    PrintError(std::string(messages::vulkan::stageMissing) + (HasModule(p.vertexModule) ? "fragment" : "vertex") + "'.");
+    return false;
   }
-  for (const ShaderModule* stage : {vertexModule, fragmentModule})
+  for (const ShaderModule* stage : {p.vertexModule, p.fragmentModule})
     if (const ShaderReflection::Buffer* storage = FirstStorageBlock(stage->reflection)) {
       PrintError(messages::vulkan::storageRefused + storage->name + messages::vulkan::storageRefusedEnd);
-      return;
+      return false;
     }
+  return true;
+}
 
-  const VkDevice device = vkContext.device;
-  const VkDynamicState dynamicStates[] = {
-      VK_DYNAMIC_STATE_VIEWPORT,
-      VK_DYNAMIC_STATE_SCISSOR,
-      VK_DYNAMIC_STATE_FRONT_FACE_EXT,
-      VK_DYNAMIC_STATE_CULL_MODE_EXT,
-      VK_DYNAMIC_STATE_DEPTH_COMPARE_OP_EXT,
-      VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE_EXT,
-      VK_DYNAMIC_STATE_STENCIL_OP_EXT,
-      VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
-      VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
-      VK_DYNAMIC_STATE_STENCIL_REFERENCE,
-      VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE_EXT,
-  };
+constexpr VkDynamicState dynamicStates[] = {
+    VK_DYNAMIC_STATE_VIEWPORT,
+    VK_DYNAMIC_STATE_SCISSOR,
+    VK_DYNAMIC_STATE_FRONT_FACE_EXT,
+    VK_DYNAMIC_STATE_CULL_MODE_EXT,
+    VK_DYNAMIC_STATE_DEPTH_COMPARE_OP_EXT,
+    VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE_EXT,
+    VK_DYNAMIC_STATE_STENCIL_OP_EXT,
+    VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
+    VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
+    VK_DYNAMIC_STATE_STENCIL_REFERENCE,
+    VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE_EXT,
+};
+
+// The fixed-function state of a graphics pipeline. The create infos point
+// into the record, so it is filled in place and never copied.
+struct FixedFunctionState {
   VkPipelineDynamicStateCreateInfo dynamicState{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-  dynamicState.dynamicStateCount = static_cast<uint32_t>(std::size(dynamicStates));
-  dynamicState.pDynamicStates = dynamicStates;
+  std::vector<VkVertexInputAttributeDescription> attributes;
+  VkVertexInputBindingDescription vertexBinding{};
+  VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+  VkPipelineInputAssemblyStateCreateInfo inputAssembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+  VkViewport viewport{};
+  VkRect2D scissor{};
+  VkPipelineViewportStateCreateInfo viewportState{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+  VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+  VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+  VkPipelineDepthStencilStateCreateInfo depthStencil{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+  VkPipelineColorBlendAttachmentState blend{};
+  VkPipelineColorBlendStateCreateInfo colorBlend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+
+  FixedFunctionState() = default;
+  FixedFunctionState(const FixedFunctionState&) = delete;
+  FixedFunctionState& operator=(const FixedFunctionState&) = delete;
+};
+
+// Fills the state from the settings; marks the pipeline blended when it blends.
+void FillFixedFunctionState(FixedFunctionState& state, Pipeline& p, const PipelineSettings& settings) {
+  state.dynamicState.dynamicStateCount = static_cast<uint32_t>(std::size(dynamicStates));
+  state.dynamicState.pDynamicStates = dynamicStates;
 
   uint32_t stride = 32;
-  const std::vector<VkVertexInputAttributeDescription> attributes = MakeVertexInput(&stride, settings.vertexStructure);
-  const VkVertexInputBindingDescription vertexBinding{0, stride, VK_VERTEX_INPUT_RATE_VERTEX};
-  VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-  vertexInput.vertexBindingDescriptionCount = 1;
-  vertexInput.pVertexBindingDescriptions = &vertexBinding;
-  vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-  vertexInput.pVertexAttributeDescriptions = attributes.data();
+  state.attributes = MakeVertexInput(&stride, settings.vertexStructure);
+  state.vertexBinding = {0, stride, VK_VERTEX_INPUT_RATE_VERTEX};
+  state.vertexInput.vertexBindingDescriptionCount = 1;
+  state.vertexInput.pVertexBindingDescriptions = &state.vertexBinding;
+  state.vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(state.attributes.size());
+  state.vertexInput.pVertexAttributeDescriptions = state.attributes.data();
 
-  VkPipelineInputAssemblyStateCreateInfo inputAssembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
-  inputAssembly.topology = settings.primitive == Lines    ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST
-                           : settings.primitive == Points ? VK_PRIMITIVE_TOPOLOGY_POINT_LIST
-                                                          : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+  state.inputAssembly.topology = settings.primitive == Lines    ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST
+                                 : settings.primitive == Points ? VK_PRIMITIVE_TOPOLOGY_POINT_LIST
+                                                                : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
 
   // Both are dynamic; the main window's extent is only a starting value.
   VkExtent2D extent{1, 1};
   if (vkContext.mainWindow && vkContext.mainWindow->extent.width > 0) extent = vkContext.mainWindow->extent;
-  const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
-  const VkRect2D scissor{{0, 0}, extent};
-  VkPipelineViewportStateCreateInfo viewportState{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
-  viewportState.viewportCount = 1;
-  viewportState.pViewports = &viewport;
-  viewportState.scissorCount = 1;
-  viewportState.pScissors = &scissor;
+  state.viewport = {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
+  state.scissor = {{0, 0}, extent};
+  state.viewportState.viewportCount = 1;
+  state.viewportState.pViewports = &state.viewport;
+  state.viewportState.scissorCount = 1;
+  state.viewportState.pScissors = &state.scissor;
 
-  VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
-  raster.polygonMode = PolygonModeFor(settings.primitive, DeviceFillsNonSolid());
-  raster.cullMode = VK_CULL_MODE_NONE;
-  raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
-  raster.lineWidth = 1.0f;
+  state.raster.polygonMode = PolygonModeFor(settings.primitive, DeviceFillsNonSolid());
+  state.raster.cullMode = VK_CULL_MODE_NONE;
+  state.raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+  state.raster.lineWidth = 1.0f;
 
-  VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-  multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT; // every render pass of the engine is single-sampled
-  multisample.sampleShadingEnable = VK_FALSE;
+  state.multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT; // every render pass of the engine is single-sampled
+  state.multisample.sampleShadingEnable = VK_FALSE;
 
-  VkPipelineDepthStencilStateCreateInfo depthStencil{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
-  depthStencil.depthTestEnable = settings.depthTest;
-  depthStencil.depthWriteEnable = settings.depthWrite;
-  depthStencil.depthCompareOp = static_cast<VkCompareOp>(depthCompareOp);
+  state.depthStencil.depthTestEnable = settings.depthTest;
+  state.depthStencil.depthWriteEnable = settings.depthWrite;
+  state.depthStencil.depthCompareOp = static_cast<VkCompareOp>(p.depthCompareOp);
 
-  VkPipelineColorBlendAttachmentState blend{};
+  VkPipelineColorBlendAttachmentState& blend = state.blend;
   blend.colorWriteMask = settings.colorWrite ? (VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
                                                 VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT)
                                              : 0;
@@ -123,53 +142,81 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
     blend.srcAlphaBlendFactor = static_cast<VkBlendFactor>(settings.srcAlphaBlendFactor);
     blend.dstAlphaBlendFactor = static_cast<VkBlendFactor>(settings.dstAlphaBlendFactor);
     blend.alphaBlendOp = static_cast<VkBlendOp>(settings.alphaBlendOp);
-    blended = true;
+    p.blended = true;
   } else if (settings.alphaBlend) {
     blend.blendEnable = VK_TRUE;
     blend.srcColorBlendFactor = blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
     blend.dstColorBlendFactor = blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
     blend.colorBlendOp = blend.alphaBlendOp = VK_BLEND_OP_ADD;
-    blended = true;
+    p.blended = true;
   }
-  VkPipelineColorBlendStateCreateInfo colorBlend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-  colorBlend.attachmentCount = 1;
-  colorBlend.pAttachments = &blend;
+  state.colorBlend.attachmentCount = 1;
+  state.colorBlend.pAttachments = &state.blend;
+}
 
-  const std::vector<SetLayoutRecord> records = BuildSetLayouts(vertexModule->reflection, fragmentModule->reflection, *this);
-  setLayouts.assign(setCount, VK_NULL_HANDLE);
+// One descriptor set layout per slot from the stages' reflection, and the
+// empty layout for unused set numbers when there are any; false when a layout
+// failed (a null layout cannot go into a pipeline layout: the pipeline stays
+// unbuilt).
+bool CreateSetLayouts(Pipeline& p, VkDevice device) {
+  const std::vector<SetLayoutRecord> records = BuildSetLayouts(p.vertexModule->reflection, p.fragmentModule->reflection, p);
+  p.setLayouts.assign(p.setCount, VK_NULL_HANDLE);
   bool layoutsMade = true;
   for (size_t slot = 0; slot < records.size(); ++slot) {
     VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     info.bindingCount = static_cast<uint32_t>(records[slot].bindings.size());
     info.pBindings = records[slot].bindings.data();
-    if (vkCreateDescriptorSetLayout(device, &info, nullptr, &setLayouts[slot]) != VK_SUCCESS) {
+    if (vkCreateDescriptorSetLayout(device, &info, nullptr, &p.setLayouts[slot]) != VK_SUCCESS) {
       PrintError(messages::vulkan::setLayoutFailed);
-      setLayouts[slot] = VK_NULL_HANDLE;
+      p.setLayouts[slot] = VK_NULL_HANDLE;
       layoutsMade = false;
     }
   }
-  // A null layout cannot go into a pipeline layout: the pipeline stays unbuilt.
-  if (!layoutsMade) return;
-  if (!setNumbers.empty() && setNumbers.back() + 1u != setCount) {
+  if (!layoutsMade) return false;
+  if (!p.setNumbers.empty() && p.setNumbers.back() + 1u != p.setCount) {
     VkDescriptorSetLayoutCreateInfo empty{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    if (vkCreateDescriptorSetLayout(device, &empty, nullptr, &gapSetLayout) != VK_SUCCESS) {
+    if (vkCreateDescriptorSetLayout(device, &empty, nullptr, &p.gapSetLayout) != VK_SUCCESS) {
       PrintError(messages::vulkan::setLayoutFailed);
-      return;
+      return false;
     }
   }
-  AllocateDescriptorSets();
+  return true;
+}
 
-  const VkPushConstantRange pushRange = MakePushConstantRange(vertexModule, fragmentModule);
-  const std::vector<VkDescriptorSetLayout> layoutsBySet = LayoutsBySetNumber(setNumbers, setLayouts, gapSetLayout);
+// The pipeline layout over the set layouts by set number and the push-constant range.
+void CreatePipelineLayout(Pipeline& p, VkDevice device) {
+  const VkPushConstantRange pushRange = p.MakePushConstantRange(p.vertexModule, p.fragmentModule);
+  const std::vector<VkDescriptorSetLayout> layoutsBySet = LayoutsBySetNumber(p.setNumbers, p.setLayouts, p.gapSetLayout);
   VkPipelineLayoutCreateInfo layoutInfo{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
   layoutInfo.setLayoutCount = static_cast<uint32_t>(layoutsBySet.size());
   layoutInfo.pSetLayouts = layoutsBySet.data();
-  layoutInfo.pushConstantRangeCount = pushConstantSize > 0 ? 1 : 0;
+  layoutInfo.pushConstantRangeCount = p.pushConstantSize > 0 ? 1 : 0;
   layoutInfo.pPushConstantRanges = &pushRange;
-  if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &layout) != VK_SUCCESS) {
-    layout = VK_NULL_HANDLE;
+  if (vkCreatePipelineLayout(device, &layoutInfo, nullptr, &p.layout) != VK_SUCCESS) {
+    p.layout = VK_NULL_HANDLE;
     FatalError(messages::vulkan::layoutFailed);
   }
+}
+
+void CreateGraphicsPipeline(Pipeline& p, VkDevice device, const VkGraphicsPipelineCreateInfo& info, VkPipeline& out) {
+  if (vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &out) != VK_SUCCESS) {
+    out = VK_NULL_HANDLE;
+    vkDestroyPipelineLayout(device, p.layout, nullptr);
+    p.layout = VK_NULL_HANDLE;
+    FatalError(messages::vulkan::pipelineFailed);
+  }
+}
+
+} // namespace
+
+void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& settings) {
+  if (!TakeStages(*this, settings)) return;
+  const VkDevice device = vkContext.device;
+  FixedFunctionState state;
+  FillFixedFunctionState(state, *this, settings);
+  if (!CreateSetLayouts(*this, device)) return;
+  AllocateDescriptorSets();
+  CreatePipelineLayout(*this, device);
 
   VkPipelineShaderStageCreateInfo stages[2]{};
   for (auto& s : stages) {
@@ -184,27 +231,19 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
   VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
   info.stageCount = 2;
   info.pStages = stages;
-  info.pVertexInputState = &vertexInput;
-  info.pInputAssemblyState = &inputAssembly;
-  info.pViewportState = &viewportState;
-  info.pRasterizationState = &raster;
-  info.pMultisampleState = &multisample;
-  info.pDepthStencilState = &depthStencil;
-  info.pColorBlendState = &colorBlend;
-  info.pDynamicState = &dynamicState;
+  info.pVertexInputState = &state.vertexInput;
+  info.pInputAssemblyState = &state.inputAssembly;
+  info.pViewportState = &state.viewportState;
+  info.pRasterizationState = &state.raster;
+  info.pMultisampleState = &state.multisample;
+  info.pDepthStencilState = &state.depthStencil;
+  info.pColorBlendState = &state.colorBlend;
+  info.pDynamicState = &state.dynamicState;
   info.layout = layout;
   info.renderPass = renderPass;
   info.subpass = 0;
   info.basePipelineIndex = -1;
-  auto createGraphicsPipeline = [&](VkPipeline& out) {
-    if (vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &out) != VK_SUCCESS) {
-      out = VK_NULL_HANDLE;
-      vkDestroyPipelineLayout(device, layout, nullptr);
-      layout = VK_NULL_HANDLE;
-      FatalError(messages::vulkan::pipelineFailed);
-    }
-  };
-  createGraphicsPipeline(pipeline);
+  CreateGraphicsPipeline(*this, device, info, pipeline);
 
   if (settings.forwardLight.fragment) {
     const ShaderModule* lightVertex = settings.forwardLight.vertex ? settings.forwardLight.vertex : settings.base.vertex;
@@ -215,7 +254,7 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
     }
     stages[0].module = lightVertex->module;
     stages[1].module = settings.forwardLight.fragment->module;
-    createGraphicsPipeline(forwardLightPipeline);
+    CreateGraphicsPipeline(*this, device, info, forwardLightPipeline);
   }
 }
 
