@@ -21,7 +21,7 @@
 #include "Engine/vulkan/Memory.h"
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
-#include "Engine/vulkan/Render.h"
+#include "Engine/frame/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/support/EngineHarness.h"

@@ -3,7 +3,7 @@
 // for a few presented frames and reports probes of the window's pixels and the
 // renderer's statistics.
 #include "Engine/assets/Texture.h"
-#include "Engine/core/Input.h"
+#include "Engine/engine/Input.h"
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Zel.h"
 #include "Engine/render/BatchRenderer.h"
