@@ -222,7 +222,6 @@ TEST_F(MemoryGpu, FormatsPooledAndDedicatedImagesAndTransitions) {
   VkMemoryRequirements needs;
   vkGetImageMemoryRequirements(vkContext.device, dedicated, &needs);
   EXPECT_EQ(Graphics::GetVramInUse(), beforeDedicated + needs.size);
-  Graphics::AddVramInUse(-static_cast<int64_t>(needs.size)); // the owner's share, as the depth images do
   Graphics::QueueDestroyImage(dedicated);
   Graphics::QueueFreeMemory(memory);
 
