@@ -131,6 +131,22 @@ void Rain::Update() {
   if (applied > 0 && std::abs(applied - engineScale) > 1e-5f * applied) Zel::SetUIScale(applied);
 }
 
+void Rain::UpdateRoomColouring() {
+  if (!roomCamera.Get()) return;
+  RoomColouring::Frame frame;
+  const zel::sptr<zel::Material*> material = RoomMaterial();
+  frame.material = material.Get();
+  frame.water = water.Get() ? &water->GetBlock() : nullptr;
+  frame.neuronLight = neuronToggle;
+  if (const zel::Window* window = Zel::GetWindow(0)) {
+    frame.windowSize = zel::Vector2(static_cast<float>(window->extent.width), static_cast<float>(window->extent.height));
+    frame.minimised = window->minimised;
+    // Through the filter the room camera renders into the blit target, not the window.
+    frame.direct = !filterToggle && roomCamera->GetResolution() == frame.windowSize;
+  }
+  roomColouring.Update(frame);
+}
+
 void Rain::UpdateViewport() {
   zel::Window* window = Zel::GetWindow(0);
   if (!window || !roomCamera.Get()) return;

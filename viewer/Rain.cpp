@@ -7,6 +7,7 @@
 #include "Engine/assets/Texture.h"
 #include "Engine/core/Config.h"
 #include "Engine/core/Log.h"
+#include "Engine/core/Registries.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/platform/Dialogs.h"
@@ -155,6 +156,8 @@ void Rain::Init() {
   roomMaterial->SetBuffer("waterBuffer", water->GetBuffer());
   planeRenderer->SetMaterial(roomMaterial);
   planeRenderer->SetMesh(Mesh::CreateQuad(true));
+  roomColouring.Init(roomPlane, roomCamera);
+  FrameCallbackList.push_back({[](void* viewer) { static_cast<Rain*>(viewer)->UpdateRoomColouring(); }, this});
 
   const TextureSettings iconSettings = detail::ClampedTextureSettings();
   sptr<Texture*> iconTexture = Resources::Load_Texture(messages::iconAtlasImage, textureFilterNearest, &iconSettings);
@@ -223,6 +226,8 @@ void Rain::Init() {
 }
 
 void Rain::Shutdown() {
+  std::erase_if(zel::FrameCallbackList, [this](const zel::FrameCallback& entry) { return entry.data == this; });
+  roomColouring.Shutdown();
   UnloadRoom(false);
   screenPrefetch->Clear();
   fadePanel.DeleteBoxes();

@@ -199,6 +199,8 @@ void Rain::GetScreenImagePath(fs::path& out, int screen) const {
 }
 
 zel::sptr<zel::Texture*> Rain::LoadScreenTexture(const fs::path& image) {
+  // The screen texture may keep its object and take new pixels.
+  roomColouring.Invalidate();
   const zel::TextureSettings settings = detail::ClampedTextureSettings();
   zel::sptr<zel::Texture*> texture;
   if (const detail::ScreenPrefetch::Decoded* decoded = screenPrefetch->Find(image)) {

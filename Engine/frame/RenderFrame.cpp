@@ -54,8 +54,11 @@ struct RecordingCache {
   int32_t stencilTest = -1;
   int32_t stencilFail = -1, stencilPass = -1, stencilDepthFail = -1, stencilCompare = -1;
   int32_t writeMask = -1, compareMask = -1, reference = -1;
+  VkRect2D scissor{};
 };
 RecordingCache cache;
+// The whole target of the pass being recorded: the scissor of unclipped draws.
+VkRect2D passArea{};
 
 struct PresentEntry {
   Window* window = nullptr;
@@ -83,6 +86,32 @@ VkBuffer GpuBuffer(const vk::Buffer& buffer) {
 void QueueSwapchainRebuild(const Window* w) {
   const SwapchainRebuildRequest request{0, w == vkContext.mainWindow ? 0 : w->windowId};
   if (!request.IsQueued()) vkContext.rebuildQueue.push_back(request);
+}
+
+// The scissor of a pass's start: its whole target.
+void SetPassArea(VkCommandBuffer cmd, const VkRect2D& area) {
+  vkCmdSetScissor(cmd, 0, 1, &area);
+  passArea = area;
+  cache.scissor = area;
+}
+
+bool SameRect(const VkRect2D& a, const VkRect2D& b) {
+  return a.offset.x == b.offset.x && a.offset.y == b.offset.y && a.extent.width == b.extent.width &&
+         a.extent.height == b.extent.height;
+}
+
+// A draw's clip rectangle within the pass's target (empty where they do not meet).
+VkRect2D ClippedArea(const RenderState& s) {
+  if (!s.clip) return passArea;
+  const int64_t x0 = std::max<int64_t>(s.clipRect.offset.x, passArea.offset.x);
+  const int64_t y0 = std::max<int64_t>(s.clipRect.offset.y, passArea.offset.y);
+  const int64_t x1 = std::min<int64_t>(int64_t{s.clipRect.offset.x} + s.clipRect.extent.width,
+                                       int64_t{passArea.offset.x} + passArea.extent.width);
+  const int64_t y1 = std::min<int64_t>(int64_t{s.clipRect.offset.y} + s.clipRect.extent.height,
+                                       int64_t{passArea.offset.y} + passArea.extent.height);
+  if (x1 <= x0 || y1 <= y0) return VkRect2D{passArea.offset, {0, 0}};
+  return VkRect2D{{static_cast<int32_t>(x0), static_cast<int32_t>(y0)},
+                  {static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)}};
 }
 
 void BeginRenderCommands() {
@@ -127,6 +156,11 @@ void SetDynamicState(Pipeline* p, const IRenderable* r, VkFrontFace frontFace) {
     vkContext.cmdSetStencilCompareMask(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, cache.compareMask = s.stencilCompareMask);
   if (always || s.stencilReference != cache.reference)
     vkContext.cmdSetStencilReference(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, cache.reference = s.stencilReference);
+  const VkRect2D scissor = ClippedArea(s);
+  if (all || !SameRect(scissor, cache.scissor)) {
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    cache.scissor = scissor;
+  }
 }
 
 // Writes the material's ZEL_CAMERA descriptor once (every frame for the shared materials).
@@ -433,7 +467,7 @@ void DrawBlitQuad(Window* window, Camera* camera) {
                             -static_cast<float>(extent.height), 0, 1};
   const VkRect2D area{{0, 0}, extent};
   vkCmdSetViewport(cmd, 0, 1, &viewport);
-  vkCmdSetScissor(cmd, 0, 1, &area);
+  SetPassArea(cmd, area);
   const Vector4 clear = blitModule.camera->clearColor;
   VkClearValue clears[2] = {};
   clears[0].color = {{clear.x, clear.y, clear.z, clear.w}};
@@ -502,7 +536,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
   const Vector4 clear = camera->clearColor.ToLinearColor();
   fd.clearValues[0].color = {{clear.x, clear.y, clear.z, clear.w}};
   vkCmdSetViewport(cmd, 0, 1, &viewport);
-  vkCmdSetScissor(cmd, 0, 1, &area);
+  SetPassArea(cmd, area);
 
   const CameraPassChoice passes = ChooseCameraPasses(blit, firstOnTarget);
   const PassGroups groups = GroupsForDrawMode(camera->passOrder);

@@ -17,7 +17,7 @@ void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip
   lists.textureCameras.clear();
   uint32_t n = 0;
   for (Camera* camera : cameras) {
-    if (camera == nullptr || camera->renderTarget == nullptr || camera == skip) continue;
+    if (camera == nullptr || !camera->enabled || camera->renderTarget == nullptr || camera == skip) continue;
     if (camera->renderTargetKind == RenderTargetKind::Window)
       lists.windowCameras.push_back(camera);
     else

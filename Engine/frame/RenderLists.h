@@ -54,7 +54,7 @@ struct RenderCameraLists {
   }
 };
 
-// Fills lists from cameras: those with a target other than skip, split by
+// Fills lists from cameras: the enabled ones with a target other than skip, split by
 // target kind and ordered by render order. More than maxRenderCameras is a
 // fatal error.
 void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip, RenderCameraLists& lists);

@@ -139,6 +139,7 @@ void Material::SetTextureAt(size_t samplerIndex, sptr<Texture*> texture, bool sr
     if (entry.texture != nullptr && entry.texture->IsRenderTexture())
       static_cast<RenderTexture*>(entry.texture.Get())->RemoveUser(this, static_cast<uint8_t>(binding));
     entry.texture = texture; // empty for a null texture: the default one is shown
+    entry.srgb = srgb;
     if (texture != nullptr && texture->IsRenderTexture()) {
       // The image rendered last, or the default texture until the first render.
       auto* target = static_cast<RenderTexture*>(texture.Get());

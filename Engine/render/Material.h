@@ -52,6 +52,7 @@ public:
     int32_t binding = 0;
     int32_t setNumber = 0;
     sptr<Texture*> texture; // empty after a null texture was set
+    bool srgb = true;       // the view it was bound through
   };
 
   explicit Material(Pipeline* pipeline);

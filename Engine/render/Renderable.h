@@ -1,7 +1,7 @@
 // zel::IRenderable, the interface through which the renderer sees anything
 // that draws a mesh with a material, and zel::BaseRenderer, which joins it to
 // the component model: render kind, transform, the scene's renderable list
-// (kinds 0 and 1), the lighting slot and set, the stencil state, and the mesh
+// (kinds 0 and 1), the lighting slot and set, the stencil and clip state, and the mesh
 // and material handles (an empty material handle stands for the shared error
 // material).
 //
@@ -43,6 +43,12 @@ struct RenderState {
   uint8_t stencilReference = 0;
   uint8_t stencilCompareMask = 255;
   bool stencilTestEnabled = false;
+  // With clip on, the draw touches only the target's pixels inside clipRect
+  // (offset from the target's top-left corner; the part outside the target
+  // is dropped). Drawing fewer pixels is the point: a costly shader drawn
+  // over a part of the target pays for that part only.
+  bool clip = false;
+  VkRect2D clipRect{};
 };
 
 class IRenderable {

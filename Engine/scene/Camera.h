@@ -129,6 +129,8 @@ public:
   [[noreturn]] void Render();
   void ComposeViewFromMatrix(const Matrix3x4& m, const Vector3& p, Matrix4x4& out) const;
 
+  // Off: the renderer leaves the camera out (its target, passes and canvas stay).
+  bool enabled = true;
   Vector3 lastPosition{0, 0, 0};
   Vector3 lastEulerAngles{0, 0, 0};
   bool viewStale = true;

@@ -1,7 +1,8 @@
 // The viewer's frame step end to end (driver under Xvfb with lavapipe, the
 // synthetic game folder of ViewerRun.h): panning and the screen switch at the
-// window edges, the statistics on the overlay, the UI scale, and hot reloads
-// of the room's files written while the viewer shows it.
+// window edges, the statistics on the overlay, the UI scale, hot reloads of
+// the room's files written while the viewer shows it, and the room plane's
+// colouring kept between the frames that change it.
 #include "tests/viewer/ViewerRun.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,43 @@ TEST_F(ViewerFrame, ARewrittenRoomFileReloadsAndKeepsPaletteFadeAndScreen) {
   EXPECT_EQ(Reports(app, "fade factor"), (std::vector<std::string>{"0.75 effects 7 9", "0.75 effects 7 9"}))
       << app.output;
   EXPECT_TRUE(Near(app, "reloaded", Mix(sky2, sky1, 0.75f)));
+}
+
+// The colouring is rendered once for each frame that changes one of its
+// inputs, and not for what moves (pointer, light, water) or a still frame.
+TEST_F(ViewerFrame, TheColouringIsRenderedAgainOnlyWhenAnInputChanges) {
+  const fs::path geometry = rooms / "tt_a01.txt";
+  const struct {
+    std::vector<std::string> steps;
+    int added;
+  } cases[] = {
+      {{"wait 4"}, 0},
+      {{Pointer(centreX, middleY), "wait 2", Pointer(centreX + 40, middleY + 30), "wait 2"}, 0},
+      {{"pointer-on element:toggleNeuron", "wait 1", "button 0 down", "wait 2", "button 0 up", "wait 2",
+        Pointer(centreX, middleY), "wait 2", Pointer(centreX - 50, middleY + 20), "wait 2"},
+       0},
+      {{"palettes 2 2 0.5 3 20", "wait 2"}, 1},
+      {{"palettes 2 1 0.5 3 20", "wait 2"}, 1},
+      {{"palettes 2 1 0.25 3 20", "wait 2"}, 1},
+      {{"palettes 2 1 0.25 4 20", "wait 2"}, 1},
+      {{"palettes 2 1 0.25 4 19", "wait 2"}, 1},
+      {{"screen 1", "wait 2"}, 1},
+      {{"touch " + geometry.string(), "wait 3"}, 1},
+      {{"command room tt_a01", "wait 3"}, 1},
+  };
+  std::vector<std::string> script = {"wait 2", "command room tt_a01", "wait 3", "colourings"};
+  for (const auto& c : cases) {
+    script.insert(script.end(), c.steps.begin(), c.steps.end());
+    script.push_back("colourings");
+  }
+  script.push_back("quit");
+  const AppRun app = Run(script);
+  ExpectClean(app);
+  const std::vector<std::string> counts = Reports(app, "colourings");
+  ASSERT_EQ(counts.size(), std::size(cases) + 1) << app.output;
+  EXPECT_GE(std::stoi(counts[0]), 1) << app.output;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(std::stoi(counts[i + 1]) - std::stoi(counts[i]), cases[i].added) << "case " << i << "\n" << app.output;
 }
 
 // An editor caught mid-save: the first write is cut short and does not read

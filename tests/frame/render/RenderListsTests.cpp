@@ -33,15 +33,17 @@ protected:
   std::vector<sptr<Camera*>> made;
 };
 
-TEST_F(RenderCameraTest, SelectionSkipsUntargetedAndBlitCamerasAndOrdersEachKind) {
+TEST_F(RenderCameraTest, SelectionSkipsUntargetedDisabledAndBlitCamerasAndOrdersEachKind) {
   Camera* w2 = Make(RenderTargetKind::Window, 2);
   Camera* none = Make(RenderTargetKind::Window, -5, false);
   Camera* t1 = Make(RenderTargetKind::RenderTexture, 1);
   Camera* w0 = Make(RenderTargetKind::Window, -1);
   Camera* blit = Make(RenderTargetKind::Window, -9);
   Camera* t0 = Make(RenderTargetKind::RenderTexture, 0);
+  Camera* off = Make(RenderTargetKind::RenderTexture, -3);
+  off->enabled = false;
   RenderCameraLists lists;
-  SelectRenderCameras({w2, none, t1, w0, blit, t0}, blit, lists);
+  SelectRenderCameras({w2, none, t1, w0, blit, t0, off}, blit, lists);
   EXPECT_EQ(lists.windowCameras, (std::vector<Camera*>{w0, w2}));
   EXPECT_EQ(lists.textureCameras, (std::vector<Camera*>{t0, t1}));
   // Camera numbers run over the render textures first.

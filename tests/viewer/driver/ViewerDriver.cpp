@@ -29,6 +29,7 @@
 //   type <text>            type the characters (digits, letters, '-') as key presses
 //   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
 //   fade <screen> <value>  set a screen's fade slider
+//   colourings             report how many times the room plane's colouring was rendered
 //   overlay                report the debug overlay's tracked values, one line each
 //   memory                 report the resident memory and the heap's bytes in use (kB) and
 //                          the GPU memory counters (bytes)
@@ -311,6 +312,7 @@ bool Step() {
     else if (op == "index") rain::application->paletteIndex = Integer(w.at(1));
     else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
+    else if (op == "colourings") Say("colourings " + std::to_string(rain::application->roomColouring.Renders()));
     else if (op == "overlay") ReportOverlay();
     else if (op == "memory") ReportMemory();
     else if (op == "rooms") LoadRooms(w.at(1));
