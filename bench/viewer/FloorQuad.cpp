@@ -8,7 +8,8 @@
 // included.
 //
 // After the benchmark table the program prints "floor frame ms <value>"
-// (the mean wall-clock time of a frame), which viewer_bench reads when it
+// (the mean wall-clock time of a frame) and "floor frame cpu ms <value>" (the
+// process's processor time per frame), which viewer_bench reads when it
 // runs this program beside itself; viewer_bench also times its start to the
 // first presented frame (--first-frame).
 //
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -507,13 +509,23 @@ private:
 
 Floor* floorProgram = nullptr;
 double frameSeconds = 0;
+double frameCpuSeconds = 0;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_FloorFrame(benchmark::State& state) {
   for (int k = 0; k < 3; ++k) floorProgram->Frame();
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) floorProgram->Frame();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  frameSeconds = state.iterations() > 0 ? seconds / double(state.iterations()) : 0;
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  frameSeconds = seconds / n;
+  frameCpuSeconds = (ProcessCpuSeconds() - cpuStart) / n;
 }
 
 } // namespace
@@ -560,6 +572,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("floor frame ms %.4f\n", frameSeconds * 1e3);
+  std::printf("floor frame cpu ms %.4f\n", frameCpuSeconds * 1e3);
   benchmark::Shutdown();
   return 0;
 }

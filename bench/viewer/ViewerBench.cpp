@@ -40,8 +40,16 @@
 // clock; "draw_calls" counts the frame's draws.
 //
 //   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>] [--skip-startup]
+//                                                         [--rounds=<n>] [--rounds-only]
 //
 // --skip-startup leaves out the start-up runs (fifteen process starts).
+// After the table, the steady frames are measured again in n interleaved
+// rounds (5 unless given; 0 for none): the floor program, then the room frame
+// with icons, without icons and without the room plane, in each round; the
+// ratios of the whole process's processor time per frame to the floor's, and
+// of wall-clock time beside them, are given as median (min..max), with the
+// load average at the start and the end. --rounds-only runs those rounds
+// alone.
 //
 // The program writes its config.ini beside itself (the engine reads it from
 // there), where the build keeps a copy of the resource pack.
@@ -246,6 +254,12 @@ void Report(benchmark::State& state, const std::string& name, Clock::time_point 
   Report(state, name, SecondsPerIteration(start, state), reference);
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -327,14 +341,10 @@ void BM_LoaderAndFrame(benchmark::State& state) {
 // What a steady frame of the room shows: every icon, no icon, or not even
 // the room plane (the cameras, the blit to the window and the UI alone).
 enum class FrameContent { RoomWithIcons, RoomWithoutIcons, NoRoomPlane };
+constexpr const char* frameContentNames[] = {"frame", "frame_no_icons", "frame_no_plane"};
 
-void SetRoomPlaneShown(bool shown) {
-  rain::Rain& viewer = *rain::application;
-  if (viewer.roomPlane.Get() && viewer.roomPlane->GetRendererCount() > 0)
-    viewer.roomPlane->GetRenderer(0)->IRenderable::enabled = shown;
-}
-
-void BM_RoomFrame(benchmark::State& state, FrameContent content) {
+// The room loaded anew with that content shown.
+void ShowContent(FrameContent content) {
   rain::Rain& viewer = *rain::application;
   viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
   viewer.showFeatureIcons = content == FrameContent::RoomWithIcons;
@@ -344,16 +354,150 @@ void BM_RoomFrame(benchmark::State& state, FrameContent content) {
     for (const zel::sptr<rain::Sprite*>& sprite : viewer.iconSprites)
       if (sprite.Get() && sprite->object.Get() && sprite->object->GetRendererCount() > 0)
         sprite->object->GetRenderer(0)->IRenderable::enabled = false;
-  SetRoomPlaneShown(content != FrameContent::NoRoomPlane);
+  // No camera sees a plane without render layers.
+  if (viewer.roomPlane.Get()) viewer.roomPlane->renderLayers = content == FrameContent::NoRoomPlane ? 0 : 1;
+}
+
+void RestoreContent() {
+  rain::Rain& viewer = *rain::application;
+  if (viewer.roomPlane.Get()) viewer.roomPlane->renderLayers = 1;
+  viewer.showFeatureIcons = viewer.showGeometryIcons = false;
+  viewer.ApplyIconVisibility();
+}
+
+void BM_RoomFrame(benchmark::State& state, FrameContent content) {
+  ShowContent(content);
   PresentFrames(3);
   const Clock::time_point start = Clock::now();
   for (auto _ : state) PresentFrames(1);
   state.counters["draw_calls"] = static_cast<double>(zel::GetRenderStats()->drawCalls);
-  const char* names[] = {"frame", "frame_no_icons", "frame_no_plane"};
-  Report(state, names[static_cast<int>(content)], start, "floor");
-  SetRoomPlaneShown(true);
-  viewer.showFeatureIcons = viewer.showGeometryIcons = false;
-  viewer.ApplyIconVisibility();
+  Report(state, frameContentNames[static_cast<int>(content)], start, "floor");
+  RestoreContent();
+}
+
+// A steady frame: seconds of wall-clock time and of the whole process's
+// processor time (every thread, lavapipe's included).
+struct FrameCost {
+  double wall = 0;
+  double cpu = 0;
+};
+
+std::optional<double> NumberAfter(const std::string& output, const std::string& key) {
+  const size_t at = output.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  return zel::platform::ParseFloat(output.substr(at + key.size(), output.find('\n', at) - at - key.size()));
+}
+
+// Runs the floor program beside this one (same X server and device) and
+// reads its steady frame; `echo` prints its table lines.
+std::optional<FrameCost> RunFloor(bool echo) {
+  const fs::path program = zel::platform::ExecutablePath().parent_path() / "floor_quad_bench";
+  std::error_code error;
+  if (!fs::is_regular_file(program, error)) {
+    std::cout << "No floor program at " << program.string() << ": frames are not compared.\n";
+    return std::nullopt;
+  }
+  std::string output;
+  const int code = zel::platform::RunProgram({program.string()}, {}, &output);
+  const auto ms = NumberAfter(output, "floor frame ms ");
+  const auto cpuMs = NumberAfter(output, "floor frame cpu ms ");
+  if (code != 0 || !ms || !cpuMs) {
+    std::cout << "The floor program failed (exit code " << code << "):\n" << output;
+    return std::nullopt;
+  }
+  std::istringstream lines(output);
+  for (std::string line; echo && std::getline(lines, line);)
+    if (line.rfind("Floor/", 0) == 0 || line.rfind("present mode", 0) == 0) std::cout << line << "\n";
+  return FrameCost{*ms / 1e3, *cpuMs / 1e3};
+}
+
+// The floor program's frame time, before the engine starts: the reference
+// "floor" of the benchmark table's x_floor counters.
+void MeasureFloor() {
+  if (const std::optional<FrameCost> floor = RunFloor(true)) references["floor"] = floor->wall;
+}
+
+// ---- steady frames in interleaved rounds ----
+
+int frameRounds = 5;
+// --rounds-only: the interleaved rounds alone (no table, no start-up runs).
+bool roundsOnly = false;
+constexpr double roundSeconds = 2;
+
+// Frames of what is shown, for at least roundSeconds after three untimed ones.
+FrameCost TimeSteadyFrames() {
+  PresentFrames(3);
+  const Clock::time_point start = Clock::now();
+  const double cpuStart = ProcessCpuSeconds();
+  int frames = 0;
+  do {
+    PresentFrames(1);
+    ++frames;
+  } while (std::chrono::duration<double>(Clock::now() - start).count() < roundSeconds);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  return {wall / frames, (ProcessCpuSeconds() - cpuStart) / frames};
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The steady room frames against the floor program in interleaved rounds:
+// each round runs the floor program (beside this idle process), then this
+// process's frames of each content, so that the machine's load of the moment
+// weighs on both sides alike. Main ratio: processor time of the whole
+// process per frame; wall-clock time beside it.
+void FrameRounds() {
+  if (frameRounds <= 0) return;
+  std::printf("\nSteady frames, %d interleaved rounds (load average %s at the start)\n", frameRounds,
+              LoadAverage().c_str());
+  std::fflush(stdout);
+  constexpr int contents = 3;
+  const char* what[contents] = {"room frame with icons", "room frame without icons", "frame without the room plane"};
+  std::vector<double> cpuRatios[contents], wallRatios[contents], floorCpu, floorWall;
+  for (int round = 0; round < frameRounds; ++round) {
+    const std::optional<FrameCost> floor = RunFloor(false);
+    if (!floor || floor->cpu <= 0 || floor->wall <= 0) return;
+    floorCpu.push_back(floor->cpu);
+    floorWall.push_back(floor->wall);
+    // The room loads print lines of their own: the round's line is printed whole at its end.
+    char text[200];
+    std::snprintf(text, sizeof text, "round %d: floor %.2f ms processor, %.2f ms wall", round + 1, floor->cpu * 1e3,
+                  floor->wall * 1e3);
+    std::string line = text;
+    for (int c = 0; c < contents; ++c) {
+      ShowContent(static_cast<FrameContent>(c));
+      const FrameCost cost = TimeSteadyFrames();
+      RestoreContent();
+      cpuRatios[c].push_back(cost.cpu / floor->cpu);
+      wallRatios[c].push_back(cost.wall / floor->wall);
+      std::snprintf(text, sizeof text, "; %s %.2f ms (%.2f x), %.2f ms wall (%.2f x)", frameContentNames[c],
+                    cost.cpu * 1e3, cost.cpu / floor->cpu, cost.wall * 1e3, cost.wall / floor->wall);
+      line += text;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  std::printf("floor frame: %.2f ms processor, %.2f ms wall (medians)\n", Median(floorCpu) * 1e3,
+              Median(floorWall) * 1e3);
+  for (int c = 0; c < contents; ++c) {
+    const auto [cpuLow, cpuHigh] = std::minmax_element(cpuRatios[c].begin(), cpuRatios[c].end());
+    const auto [wallLow, wallHigh] = std::minmax_element(wallRatios[c].begin(), wallRatios[c].end());
+    std::printf("%-30s processor %.2f x the floor (%.2f..%.2f), wall %.2f x (%.2f..%.2f)", what[c],
+                Median(cpuRatios[c]), *cpuLow, *cpuHigh, Median(wallRatios[c]), *wallLow, *wallHigh);
+    if (c == 0) std::printf(" (goal at most 2 x the floor: %s)", Median(cpuRatios[c]) <= 2 ? "met" : "missed");
+    std::printf("\n");
+  }
+  std::printf("load average %s at the end\n", LoadAverage().c_str());
 }
 
 // ---- hot reload ----
@@ -512,30 +656,6 @@ void PrintHotReloads() {
       std::printf(", %s %.2f ms", row.referenceWhat, measured[row.reference] * 1e3);
     std::printf("\n");
   }
-}
-
-// Runs the floor program beside this one (same X server and device, before
-// the engine starts) and takes its frame time as the reference "floor".
-void MeasureFloor() {
-  const fs::path program = zel::platform::ExecutablePath().parent_path() / "floor_quad_bench";
-  std::error_code error;
-  if (!fs::is_regular_file(program, error)) {
-    std::cout << "No floor program at " << program.string() << ": frames are not compared.\n";
-    return;
-  }
-  std::string output;
-  const int code = zel::platform::RunProgram({program.string()}, {}, &output);
-  const std::string key = "floor frame ms ";
-  const size_t at = output.find(key);
-  if (code != 0 || at == std::string::npos) {
-    std::cout << "The floor program failed (exit code " << code << "):\n" << output;
-    return;
-  }
-  const auto ms = zel::platform::ParseFloat(output.substr(at + key.size(), output.find('\n', at) - at - key.size()));
-  if (ms) references["floor"] = *ms / 1e3;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Floor/", 0) == 0 || line.rfind("present mode", 0) == 0) std::cout << line << "\n";
 }
 
 // vkcube's steady frame in a 1400 x 800 window, beside this program as the
@@ -763,7 +883,8 @@ void RunBenchmarks() {
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
           ->Iterations(6);
-  benchmark::RunSpecifiedBenchmarks();
+  if (!roundsOnly) benchmark::RunSpecifiedBenchmarks();
+  FrameRounds();
   std::error_code error;
   if (!reloadRoot.empty()) fs::remove_all(reloadRoot, error);
 
@@ -808,6 +929,10 @@ int main(int argc, char** argv) {
       screenshotFolder = fs::absolute(arg.substr(14));
     else if (arg == "--skip-startup")
       skipStartup = true;
+    else if (arg.rfind("--rounds=", 0) == 0)
+      frameRounds = static_cast<int>(zel::platform::ParseInteger(arg.substr(9)).value_or(5));
+    else if (arg == "--rounds-only")
+      roundsOnly = skipStartup = true;
     else if (arg.rfind("--startup-room=", 0) == 0)
       startupRoom = arg.substr(15);
     else if (arg.rfind("--startup-since=", 0) == 0)
@@ -848,8 +973,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("room", chosen.fullName + " (" + std::to_string(chosen.screens) + " screens)");
   benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
   WriteConfig(data);
-  MeasureFloor();
-  MeasureCubeFrame();
+  if (!roundsOnly) MeasureFloor();
+  if (!roundsOnly) MeasureCubeFrame();
   if (!skipStartup) MeasureStartup();
 
   SetCallback_BeforeFirstFrame(RunBenchmarks);
