@@ -19,9 +19,13 @@
 // SetDebugDrawingsSource) are drawn in the passes of Zel::mainCamera only:
 // lines and wire cubes after the 3D pass's lists, text after the UI list.
 //
-// Known limits: main thread only. The depth
-// pre-pass (render mode 1) renders as mode 0. A camera whose blit pass 0 has
-// no descriptor sets (an unsuitable material) renders straight to its window.
+// Render mode 1 (the depth pre-pass): the camera's 3D pass first writes the
+// depth of its opaque draws alone (a depth-only subpass, with the pipelines'
+// depth-only variants), then draws them with an equal depth test; the
+// transparent draws follow with their own depth test, as in mode 0.
+//
+// Known limits: main thread only. A camera whose blit pass 0 has no
+// descriptor sets (an unsuitable material) renders straight to its window.
 #pragma once
 
 #include "Engine/frame/RenderLists.h"

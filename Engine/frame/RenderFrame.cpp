@@ -43,7 +43,7 @@ DrawLists drawLists;
 // Recording cache of the render command buffer; force is raised at every begin.
 struct RecordingCache {
   bool force = true;
-  Pipeline* pipeline = nullptr;
+  VkPipeline pipeline = VK_NULL_HANDLE;
   Material* material = nullptr;
   VkBuffer vertexBuffer = VK_NULL_HANDLE;
   VkBuffer indexBuffer = VK_NULL_HANDLE;
@@ -59,6 +59,17 @@ struct RecordingCache {
 RecordingCache cache;
 // The whole target of the pass being recorded: the scissor of unclipped draws.
 VkRect2D passArea{};
+
+// The subpass being recorded: the only one of a pass, or one of the two of a
+// depth pre-pass (its render pass picks the pipelines' variants); depthEqual
+// draws with the equal depth test, as the colour subpass's list draws do.
+enum class Subpass : uint8_t { Only, PrepassDepth, PrepassColour };
+struct SubpassState {
+  Subpass subpass = Subpass::Only;
+  VkRenderPass renderPass = VK_NULL_HANDLE;
+  bool depthEqual = false;
+};
+SubpassState current;
 
 struct PresentEntry {
   Window* window = nullptr;
@@ -133,7 +144,8 @@ void SetDynamicState(Pipeline* p, const IRenderable* r, VkFrontFace frontFace) {
   const int32_t depthWrite = p->depthWrite ? 1 : 0;
   const bool depthWriteChanged = depthWrite != cache.depthWrite;
   if (all || depthWriteChanged) vkContext.cmdSetDepthWriteEnable(cmd, static_cast<VkBool32>(cache.depthWrite = depthWrite));
-  const int32_t compare = static_cast<int32_t>(p->depthCompareOp);
+  const int32_t compare = current.depthEqual ? static_cast<int32_t>(VK_COMPARE_OP_EQUAL)
+                                             : static_cast<int32_t>(p->depthCompareOp);
   if (all || compare != cache.depthCompare)
     vkContext.cmdSetDepthCompareOp(cmd, static_cast<VkCompareOp>(cache.depthCompare = compare));
   const int32_t stencil = s.stencilTestEnabled ? 1 : 0;
@@ -228,10 +240,15 @@ void Draw(IRenderable* r, bool flip, bool ownLightingSet) {
       mesh->GetIndexCount() == 0)
     return;
   VkCommandBuffer cmd = Commands();
-  if (p != cache.pipeline || cache.force) {
-    const bool lit = rendererLightingEnabled && p->forwardLightPipeline != VK_NULL_HANDLE;
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, lit ? p->forwardLightPipeline : p->pipeline);
-    cache.pipeline = p;
+  const bool lit = rendererLightingEnabled && p->forwardLightPipeline != VK_NULL_HANDLE;
+  VkPipeline handle = lit ? p->forwardLightPipeline : p->pipeline;
+  if (current.subpass != Subpass::Only)
+    handle = p->PrepassPipeline(current.subpass == Subpass::PrepassDepth ? Pipeline::PrepassSubpass::Depth
+                                                                          : Pipeline::PrepassSubpass::Colour,
+                                lit, current.renderPass);
+  if (handle != cache.pipeline || cache.force) {
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, handle);
+    cache.pipeline = handle;
   }
   if ((m != cache.material || cache.force) && p->pushConstantSize != 0 && m->GetPushConstantData())
     vkCmdPushConstants(cmd, p->layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
@@ -273,14 +290,35 @@ void DrawDebugShapes(bool flip) {
       if (draw->instanceCount > 0) Draw(draw.get(), flip, true);
 }
 
+void DrawList(const std::vector<DrawRecord>& list, bool flip) {
+  for (const DrawRecord& d : list) {
+    auto* r = static_cast<IRenderable*>(d.renderable);
+    if (r->renderKind == IRenderable::Mesh3D || r->renderKind == IRenderable::Instanced) Draw(r, flip, true);
+  }
+}
+
 void DrawScene3D(Camera* camera, int cameraIndex, bool flip) {
-  for (auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
-    for (const DrawRecord& d : *list) {
-      auto* r = static_cast<IRenderable*>(d.renderable);
-      if (r->renderKind == IRenderable::Mesh3D || r->renderKind == IRenderable::Instanced) Draw(r, flip, true);
-    }
+  DrawList(drawLists.opaque[cameraIndex], flip);
+  // The transparent draws and the debug shapes take their pipelines' own
+  // depth test, also after a pre-pass: they test against the opaque depth it
+  // wrote, as they would without it.
+  current.depthEqual = false;
+  DrawList(drawLists.transparent[cameraIndex], flip);
   if (IsMainCamera(camera)) DrawDebugShapes(flip);
   cache.material = nullptr;
+}
+
+// Render mode 1: the opaque draws write depth alone in the first subpass; in
+// the second they pass only where their depth equals what the first left, so
+// each pixel is shaded once, and the transparent draws follow as usual.
+void DrawScene3DWithDepthPrepass(VkRenderPass pass, Camera* camera, int cameraIndex, bool flip) {
+  current = {Subpass::PrepassDepth, pass, false};
+  DrawList(drawLists.opaque[cameraIndex], flip);
+  cache.material = nullptr;
+  vkCmdNextSubpass(Commands(), VK_SUBPASS_CONTENTS_INLINE);
+  current = {Subpass::PrepassColour, pass, true};
+  DrawScene3D(camera, cameraIndex, flip);
+  current = {};
 }
 
 void BuildUIList(Scene& scene, Camera* camera) {
@@ -501,23 +539,55 @@ bool UsesBlit(Camera* camera) {
   return blitting && blitting->ImagesMade() && chain->passes[0].HasSets() &&
          camera->renderTargetKind == RenderTargetKind::Window && BlitTargetOf(camera).framebufferA != VK_NULL_HANDLE;
 }
+
+// The target's framebuffers are made with the one-subpass window pass, which
+// a pass with a depth-only first subpass is not compatible with: the depth
+// pre-pass gets a framebuffer on the same views for the frame, released
+// through the deferred destruction once the frame's work is done.
+VkFramebuffer PrepassFramebuffer(VkRenderPass pass, VkImageView colour, VkImageView depth, VkExtent2D size) {
+  const VkImageView views[2] = {colour, depth};
+  VkFramebufferCreateInfo info{VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO};
+  info.renderPass = pass;
+  info.attachmentCount = 2;
+  info.pAttachments = views;
+  info.width = size.width;
+  info.height = size.height;
+  info.layers = 1;
+  VkFramebuffer framebuffer = VK_NULL_HANDLE;
+  if (vkCreateFramebuffer(vkContext.device, &info, nullptr, &framebuffer) != VK_SUCCESS) return VK_NULL_HANDLE;
+  Graphics::QueueDestroyFramebuffer(framebuffer);
+  return framebuffer;
+}
 } // namespace
 
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
   VkCommandBuffer cmd = Commands();
   VkExtent2D extent{};
   VkFramebuffer framebuffer = VK_NULL_HANDLE;
+  // The views and size the target's framebuffer was made with.
+  VkImageView colourView = VK_NULL_HANDLE, depthView = VK_NULL_HANDLE;
+  VkExtent2D framebufferSize{};
   const bool toTexture = camera->renderTargetKind == RenderTargetKind::RenderTexture;
   if (toTexture) {
     const auto* texture = static_cast<RenderTexture*>(camera->renderTarget);
     framebuffer = texture->WriteFramebuffer();
     extent = {static_cast<uint32_t>(texture->Width()), static_cast<uint32_t>(texture->Height())};
+    const RenderTexture::FrameEntry& entry = texture->Entry(texture->WriteIndex());
+    colourView = entry.colourView;
+    depthView = entry.depthView;
+    framebufferSize = extent;
   } else {
     extent = window->extent;
     framebuffer = window->framebuffers[window->imageIndex];
+    colourView = window->imageViews[window->imageIndex];
+    depthView = window->depthView;
+    framebufferSize = extent;
   }
   if (blit) {
     framebuffer = BlitTargetOf(camera).GetFramebuffer();
+    colourView = blitModule.instance->GetCurrentImage()->view;
+    depthView = blitModule.instance->depthView;
+    framebufferSize = {blitModule.imageWidth, blitModule.imageHeight};
     extent = {static_cast<uint32_t>(camera->resolution.x), static_cast<uint32_t>(camera->resolution.y)};
     BlitTargetOf(camera).passCounter = 0;
     // The blit passes start (load) and end in the shader-read layout.
@@ -550,8 +620,13 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     if (groups.is3D[g]) {
       UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
       fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
+      if (camera->renderMode == 1)
+        begin.framebuffer = PrepassFramebuffer(begin.renderPass, colourView, depthView, framebufferSize);
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
-      DrawScene3D(camera, cameraIndex, flip);
+      if (camera->renderMode == 1)
+        DrawScene3DWithDepthPrepass(begin.renderPass, camera, cameraIndex, flip);
+      else
+        DrawScene3D(camera, cameraIndex, flip);
     } else {
       fd.currentCameraOffset = (2u * static_cast<uint32_t>(cameraIndex) + 1) * fd.camera.stride;
       if (camera->scene) BuildUIList(*camera->scene, camera);
@@ -583,7 +658,6 @@ void RenderTextureCameras(Window* w0) {
     const bool last = std::none_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
                                    [&](const Camera* later) { return later->renderTarget == texture; });
     BeginRenderCommands();
-    EffectiveRenderMode(camera->renderMode);
     RenderCamera(nullptr, camera, first, static_cast<int>(i), false);
     EndCommandBuffer(Commands());
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
@@ -668,7 +742,6 @@ void Render() {
       entry = presentList.end() - 1;
     }
     const bool first = entry->camerasDrawn == 0;
-    EffectiveRenderMode(camera->renderMode);
     const bool blit = UsesBlit(camera);
     if (blit) {
       blitModule.instance->Swap();

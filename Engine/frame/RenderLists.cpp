@@ -31,16 +31,6 @@ void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip
   std::sort(lists.textureCameras.begin(), lists.textureCameras.end(), byOrder);
 }
 
-uint8_t EffectiveRenderMode(uint8_t renderMode) {
-  if (renderMode != 1) return renderMode;
-  static bool warned = false;
-  if (!warned) {
-    warned = true;
-    PrintWarning(messages::frame::depthPrepassUnsupported);
-  }
-  return 0;
-}
-
 CameraPassChoice ChooseCameraPasses(bool blit, bool firstOnTarget) {
   if (blit) return {firstOnTarget ? BlitClear : BlitLoad, BlitSecond};
   return {firstOnTarget ? DirectClear : DirectLoad, DirectSecond};
@@ -57,12 +47,9 @@ PassGroups GroupsForDrawMode(uint8_t drawMode) {
 }
 
 void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget, CameraPassSpec out[6]) {
-  // A depth-only first subpass would need pipelines made for it; mode 1 is
-  // therefore drawn as mode 0 and no pass gets one.
-  (void)renderMode;
-  (void)drawMode;
-  const bool p = false;
-  const bool q = false;
+  // The pass that holds the 3D pass gets the depth-only first subpass in render mode 1.
+  const bool p = renderMode == 1 && (drawMode == 0 || drawMode == 2);
+  const bool q = renderMode == 1 && drawMode == 1;
   out[BlitClear] = {1, p, true};
   out[BlitLoad] = {0, p, true};
   out[BlitSecond] = {0, q, true};

@@ -4,9 +4,7 @@
 // transparent draws. Everything here is plain logic over values, so it is
 // testable without a device; RenderFrame.cpp applies it to the scene model.
 //
-// Known limits: main thread only. The depth pre-pass (render mode 1) is
-// treated as the normal mode: its pipelines are not compatible with the
-// two-subpass render passes, and nothing in the engine uses it.
+// Known limits: main thread only.
 #pragma once
 
 #include "Engine/core/Vector.h"
@@ -59,10 +57,6 @@ struct RenderCameraLists {
 // fatal error.
 void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip, RenderCameraLists& lists);
 
-// The render mode the renderer actually uses (1, the depth pre-pass, becomes
-// 0 with a one-time warning).
-uint8_t EffectiveRenderMode(uint8_t renderMode);
-
 // Index into a camera's six render passes.
 enum CameraPass : uint8_t { BlitClear = 0, BlitLoad = 1, BlitSecond = 2, DirectClear = 3, DirectLoad = 4, DirectSecond = 5 };
 struct CameraPassChoice {
@@ -84,7 +78,9 @@ struct CameraPassSpec {
   bool depthOnly = false;
   bool finalShaderRead = false;
 };
-// The six passes of a camera in CameraPass order.
+// The six passes of a camera in CameraPass order. In render mode 1 (the
+// depth pre-pass) the pass that holds the 3D pass starts with a depth-only
+// subpass.
 void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget, CameraPassSpec out[6]);
 
 // Inputs of the culling decision of one draw.

@@ -209,14 +209,51 @@ void CreateGraphicsPipeline(Pipeline& p, VkDevice device, const VkGraphicsPipeli
 
 } // namespace
 
+// The state and stages a pipeline was built from, kept so that its depth
+// pre-pass variants can be made later with the same state.
+struct PipelineRecipe {
+  FixedFunctionState state;
+  VkShaderModule vertex = VK_NULL_HANDLE;
+  VkShaderModule fragment = VK_NULL_HANDLE;
+  VkShaderModule lightVertex = VK_NULL_HANDLE;
+  VkShaderModule lightFragment = VK_NULL_HANDLE;
+};
+
 void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& settings) {
   if (!TakeStages(*this, settings)) return;
   const VkDevice device = vkContext.device;
-  FixedFunctionState state;
-  FillFixedFunctionState(state, *this, settings);
+  auto made = std::make_shared<PipelineRecipe>();
+  FillFixedFunctionState(made->state, *this, settings);
   if (!CreateSetLayouts(*this, device)) return;
   AllocateDescriptorSets();
   CreatePipelineLayout(*this, device);
+
+  made->vertex = vertexModule->module;
+  made->fragment = fragmentModule->module;
+  recipe = made;
+  pipeline = CreateVariant(renderPass, 0, false, false);
+
+  if (settings.forwardLight.fragment) {
+    const ShaderModule* lightVertex = settings.forwardLight.vertex ? settings.forwardLight.vertex : settings.base.vertex;
+    if (!HasModule(lightVertex)) FatalError(messages::vulkan::noVertexShader);
+    if (!HasModule(settings.forwardLight.fragment)) {
+      PrintError(std::string(messages::vulkan::stageMissing) + "frag_fwd_light'.");
+      return;
+    }
+    made->lightVertex = lightVertex->module;
+    made->lightFragment = settings.forwardLight.fragment->module;
+    forwardLightPipeline = CreateVariant(renderPass, 0, false, true);
+  }
+}
+
+VkPipeline Pipeline::CreateVariant(VkRenderPass renderPass, uint32_t subpass, bool depthOnly, bool forwardLight) {
+  const PipelineRecipe& r = *recipe;
+  const FixedFunctionState& state = r.state;
+  // The depth-only subpass's colour slot is unused: nothing is written to it.
+  VkPipelineColorBlendAttachmentState blend = state.blend;
+  if (depthOnly) blend.colorWriteMask = 0;
+  VkPipelineColorBlendStateCreateInfo colorBlend = state.colorBlend;
+  colorBlend.pAttachments = &blend;
 
   VkPipelineShaderStageCreateInfo stages[2]{};
   for (auto& s : stages) {
@@ -224,9 +261,9 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
     s.pName = "main";
   }
   stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-  stages[0].module = vertexModule->module;
+  stages[0].module = forwardLight ? r.lightVertex : r.vertex;
   stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-  stages[1].module = fragmentModule->module;
+  stages[1].module = forwardLight ? r.lightFragment : r.fragment;
 
   VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
   info.stageCount = 2;
@@ -237,25 +274,24 @@ void Pipeline::Build(const VkRenderPass& renderPass, const PipelineSettings& set
   info.pRasterizationState = &state.raster;
   info.pMultisampleState = &state.multisample;
   info.pDepthStencilState = &state.depthStencil;
-  info.pColorBlendState = &state.colorBlend;
+  info.pColorBlendState = &colorBlend;
   info.pDynamicState = &state.dynamicState;
   info.layout = layout;
   info.renderPass = renderPass;
-  info.subpass = 0;
+  info.subpass = subpass;
   info.basePipelineIndex = -1;
-  CreateGraphicsPipeline(*this, device, info, pipeline);
+  VkPipeline out = VK_NULL_HANDLE;
+  CreateGraphicsPipeline(*this, vkContext.device, info, out);
+  return out;
+}
 
-  if (settings.forwardLight.fragment) {
-    const ShaderModule* lightVertex = settings.forwardLight.vertex ? settings.forwardLight.vertex : settings.base.vertex;
-    if (!HasModule(lightVertex)) FatalError(messages::vulkan::noVertexShader);
-    if (!HasModule(settings.forwardLight.fragment)) {
-      PrintError(std::string(messages::vulkan::stageMissing) + "frag_fwd_light'.");
-      return;
-    }
-    stages[0].module = lightVertex->module;
-    stages[1].module = settings.forwardLight.fragment->module;
-    CreateGraphicsPipeline(*this, device, info, forwardLightPipeline);
-  }
+VkPipeline Pipeline::PrepassPipeline(PrepassSubpass subpass, bool forwardLight, VkRenderPass compatiblePass) {
+  if (!Built() || recipe == nullptr) return VK_NULL_HANDLE;
+  const bool light = forwardLight && forwardLightPipeline != VK_NULL_HANDLE;
+  const bool depthOnly = subpass == PrepassSubpass::Depth;
+  VkPipeline& variant = prepassPipelines[(depthOnly ? 0 : 2) + (light ? 1 : 0)];
+  if (variant == VK_NULL_HANDLE) variant = CreateVariant(compatiblePass, depthOnly ? 0 : 1, depthOnly, light);
+  return variant;
 }
 
 void Pipeline::AllocateDescriptorSets() {
@@ -292,6 +328,11 @@ void Pipeline::DestroyVulkanObjects(VkDevice device, VkDescriptorPool pool) {
   if (layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, layout, nullptr);
   if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
   if (forwardLightPipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, forwardLightPipeline, nullptr);
+  for (VkPipeline& variant : prepassPipelines) {
+    if (variant != VK_NULL_HANDLE) vkDestroyPipeline(device, variant, nullptr);
+    variant = VK_NULL_HANDLE;
+  }
+  recipe.reset();
   gapSetLayout = VK_NULL_HANDLE;
   layout = VK_NULL_HANDLE;
   pipeline = forwardLightPipeline = VK_NULL_HANDLE;

@@ -20,12 +20,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zel {
 
 struct VertexStructure;
+struct PipelineRecipe;
 
 enum PrimitiveMode : uint8_t { Triangles = 0, Lines = 1, Points = 2 };
 
@@ -110,6 +112,9 @@ struct Pipeline {
   ShaderModule* fragmentModule = nullptr;
   // Empty layout standing in for unused set numbers in the pipeline layout.
   VkDescriptorSetLayout gapSetLayout = VK_NULL_HANDLE;
+  // Depth pre-pass variants: depth, depth lit, colour, colour lit.
+  std::array<VkPipeline, 4> prepassPipelines{};
+  std::shared_ptr<PipelineRecipe> recipe;
 
   ReservedBinding& MiscBinding() { return reserved[Misc]; }
   ReservedBinding& CameraBinding() { return reserved[Camera]; }
@@ -119,10 +124,21 @@ struct Pipeline {
   ReservedBinding& BlitSamplerBinding() { return reserved[BlitSampler]; }
 
   bool Built() const { return pipeline != VK_NULL_HANDLE; }
+
+  // The variants of a render pass whose first subpass is depth-only (the
+  // depth pre-pass): subpass 0 without colour output, and subpass 1. Each is
+  // made on first use against compatiblePass (all such passes of the engine
+  // are compatible) from the state the pipeline was built with, with the
+  // forward-light stages when asked and the pipeline has them; null while the
+  // pipeline is unbuilt.
+  enum class PrepassSubpass : uint8_t { Depth = 0, Colour = 1 };
+  VkPipeline PrepassPipeline(PrepassSubpass subpass, bool forwardLight, VkRenderPass compatiblePass);
   // The slot of a set number, or -1.
   int SlotOfSet(uint32_t set) const;
 
   void Build(const VkRenderPass& renderPass, const PipelineSettings& settings);
+  // One VkPipeline from the recipe; a failure is fatal.
+  VkPipeline CreateVariant(VkRenderPass renderPass, uint32_t subpass, bool depthOnly, bool forwardLight);
   void AllocateDescriptorSets();
   VkPushConstantRange MakePushConstantRange(const ShaderModule* vertex, const ShaderModule* fragment);
   void DestroyVulkanObjects(VkDevice device, VkDescriptorPool pool);

@@ -35,8 +35,13 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
   VkAttachmentReference depthRef{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
   VkSubpassDescription subpasses[2]{};
   uint32_t subpassCount = 0;
+  // The depth-only subpass's one colour slot is unused: the fragment stages
+  // still run (their discards decide the depth) and their colour goes nowhere.
+  VkAttachmentReference unusedRef{VK_ATTACHMENT_UNUSED, VK_IMAGE_LAYOUT_UNDEFINED};
   if (depthOnly) {
     subpasses[subpassCount].pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpasses[subpassCount].colorAttachmentCount = 1;
+    subpasses[subpassCount].pColorAttachments = &unusedRef;
     subpasses[subpassCount].pDepthStencilAttachment = &depthRef;
     ++subpassCount;
   }
@@ -59,7 +64,7 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
   constexpr VkAccessFlags attachmentAccess = attachmentWrites | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
                                              VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT;
-  VkSubpassDependency dependencies[2] = {};
+  VkSubpassDependency dependencies[3] = {};
   dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
   dependencies[0].dstSubpass = 0;
   dependencies[0].srcStageMask = attachmentStages;
@@ -73,12 +78,24 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
   dependencies[1].srcAccessMask = attachmentWrites;
   dependencies[1].dstAccessMask = attachmentAccess | VK_ACCESS_SHADER_READ_BIT;
 
+  // The colour subpass's depth tests read what the depth-only subpass wrote.
+  constexpr VkPipelineStageFlags depthStages =
+      VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+  dependencies[2].srcSubpass = 0;
+  dependencies[2].dstSubpass = 1;
+  dependencies[2].srcStageMask = depthStages;
+  dependencies[2].dstStageMask = depthStages;
+  dependencies[2].srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  dependencies[2].dstAccessMask =
+      VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  dependencies[2].dependencyFlags = VK_DEPENDENCY_BY_REGION_BIT;
+
   VkRenderPassCreateInfo info{VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO};
   info.attachmentCount = 2;
   info.pAttachments = attachments;
   info.subpassCount = subpassCount;
   info.pSubpasses = subpasses;
-  info.dependencyCount = 2;
+  info.dependencyCount = depthOnly ? 3 : 2;
   info.pDependencies = dependencies;
   if (vkCreateRenderPass(vkContext.device, &info, nullptr, out) != VK_SUCCESS) PrintError(messages::vulkan::renderPassFailed);
 }

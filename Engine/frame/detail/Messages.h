@@ -6,8 +6,6 @@ namespace zel::messages::frame {
 
 inline constexpr const char* tooManyCamerasStart = "Maximum render cameras exceeded! Max of ";
 inline constexpr const char* tooManyCamerasEnd = " per frame (this includes Render Textures).";
-inline constexpr const char* depthPrepassUnsupported =
-    "Render mode 1 (depth pre-pass) is not supported; the camera renders in mode 0.";
 inline constexpr const char* noCameraStart = "There is no camera rendering to Window_ID: ";
 inline constexpr const char* noCameraEnd = ". please create a camera and use cam.SetRenderTargetWindow( windowID );";
 inline constexpr const char* suboptimal = "Suboptimal swapchain image.";

@@ -91,28 +91,29 @@ TEST(RenderPassChoice, PassesGroupsAndSpecs) {
   }
 
   CameraPassSpec specs[6];
-  CameraPassSpecs(1, 0, true, specs); // the depth pre-pass is drawn as the normal mode
-  for (int k = 0; k < 6; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_FALSE(specs[k].depthOnly);
-    EXPECT_TRUE(specs[k].finalShaderRead);
-    EXPECT_EQ(specs[k].colourLoadOp, k == BlitClear || k == DirectClear ? 1 : 0);
-  }
   CameraPassSpecs(0, 0, false, specs);
   EXPECT_TRUE(specs[BlitLoad].finalShaderRead);
   EXPECT_FALSE(specs[DirectLoad].finalShaderRead);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(specs[k].colourLoadOp, k == BlitClear || k == DirectClear ? 1 : 0) << k;
 }
 
-TEST(RenderPassChoice, DepthPrepassModeWarnsOnceAndRendersAsModeZero) {
-  test::LogCapture log;
-  EXPECT_EQ(EffectiveRenderMode(1), 0);
-  EXPECT_EQ(EffectiveRenderMode(1), 0);
-  EXPECT_EQ(EffectiveRenderMode(2), 2);
-  const std::string& text = log.Text();
-  const std::string warning = "Render mode 1 (depth pre-pass) is not supported";
-  const size_t first = text.find(warning);
-  // Once per process: an earlier test may have triggered it already.
-  EXPECT_TRUE(first == std::string::npos || text.find(warning, first + 1) == std::string::npos);
+// Render mode 1 gives the pass that holds the 3D pass a depth-only first
+// subpass: the first passes when the 3D pass comes first, the second passes
+// when it comes second, none without a 3D pass or in another mode.
+TEST(RenderPassChoice, TheDepthPrepassGoesToThePassThatHoldsThe3DPass) {
+  struct Case {
+    uint8_t renderMode, drawMode;
+    bool first, second;
+  };
+  const Case cases[] = {{1, 0, true, false}, {1, 2, true, false}, {1, 1, false, true},
+                        {1, 3, false, false}, {0, 0, false, false}, {2, 1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "render mode " << int(c.renderMode) << ", draw mode " << int(c.drawMode));
+    CameraPassSpec specs[6];
+    CameraPassSpecs(c.renderMode, c.drawMode, true, specs);
+    for (CameraPass first : {BlitClear, BlitLoad, DirectClear, DirectLoad}) EXPECT_EQ(specs[first].depthOnly, c.first);
+    for (CameraPass second : {BlitSecond, DirectSecond}) EXPECT_EQ(specs[second].depthOnly, c.second);
+  }
 }
 
 TEST(Culling, DecisionTable) {

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -293,6 +294,14 @@ std::map<std::string, Scenario> Scenarios() {
                      std::to_string(blitModule.imageHeight));
                  return false;
                }};
+  // The same through the depth pre-pass (render mode 1).
+  s["prepassblit"] = {[] {
+                        sptr<Camera*> camera = MakeCamera(blue, 0);
+                        camera->SetRenderMode(1);
+                        MakeQuad(-1, 0.75f, -5, Colour(red));
+                        BlitChainOf(camera.Get()).Add(sptr<Material*>());
+                      },
+                      s["blit"].frame};
   // Half-transparent red over the blue clear colour, blended in linear space.
   s["blend"] = {[] {
                   MakeCamera(blue, 0);
@@ -436,6 +445,32 @@ std::map<std::string, Scenario> Scenarios() {
                   Say("render time " + std::to_string(GetRenderStats()->renderTime));
                   return frame < settle + 2;
                 }};
+  // The "depth" scene and a half-transparent quad, drawn in render mode 0,
+  // then in mode 1 (the depth pre-pass): the same pixels, and the pre-pass's
+  // draws counted in the statistics.
+  s["prepass"] = {[depthScene = s["depth"].setup] {
+                    depthScene();
+                    MakeQuad(0, 0.75f, -4, Colour({1, 0, 0, 0.5f}, "unlit color transparent"));
+                  },
+                  [](int frame) {
+                    const auto report = [](const std::string& mode) {
+                      Probe(mode + "left", Main(), 0.25f, 0.5f);
+                      Probe(mode + "right", Main(), 0.75f, 0.5f);
+                      Probe(mode + "leftrim", Main(), 0.09375f, 0.5f);
+                      Probe(mode + "blended", Main(), 0.5f, 0.2f);
+                      const RenderStats* stats = GetRenderStats(); // the previous frame's
+                      Say(mode + "stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
+                      if (const char* folder = std::getenv("ZEL_SCREENSHOT_DIR"))
+                        zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/" + mode + ".png");
+                    };
+                    if (frame == settle) {
+                      report("mode0");
+                      cameras[0]->SetRenderMode(1);
+                    }
+                    if (frame < 2 * settle) return true;
+                    report("mode1");
+                    return false;
+                  }};
   // Presents that report the swapchain suboptimal, then out of date, once each.
   s["presentresult"] = {[] { MakeCamera(blue, 0); },
                         [](int frame) {

@@ -20,6 +20,7 @@ using zel::test::harness::AppRun;
 using zel::test::harness::ExpectClean;
 using zel::test::harness::Near;
 using zel::test::harness::Rgb;
+using zel::test::harness::Within;
 
 class RenderGpuTest : public ::testing::Test {
 protected:
@@ -72,6 +73,8 @@ const std::vector<Scenario> probeScenarios = {
     {"upright", {{"top", red}, {"bottom", green}}, {}},
     {"blit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}},
      {"app: blit images 321 241"}},
+    // The depth pre-pass into the blit images.
+    {"prepassblit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}}, {}},
 };
 
 // Names the scenario in test output instead of its bytes.
@@ -99,11 +102,12 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
 }
 
 // Synchronization validation over consecutive passes on one target, a blit
-// image sampled after its pass, light copies read by the draws, and staged
-// writes into one buffer in one submission.
+// image sampled after its pass, light copies read by the draws, staged
+// writes into one buffer in one submission, and the depth pre-pass's two
+// subpasses.
 TEST_F(RenderGpuTest, PassesBlitsAndLightCopiesPassSynchronizationValidation) {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-  for (const char* scenario : {"twocameras", "blit", "lit"}) {
+  for (const char* scenario : {"twocameras", "blit", "lit", "prepass"}) {
     SCOPED_TRACE(scenario);
     ExpectClean(Run(scenario));
   }
@@ -179,6 +183,26 @@ TEST_F(RenderGpuTest, FramesRecordTheirRenderTimeAndBlittingStartsAtTheWindowSiz
   for (size_t at = run.output.find("app: render time "); at != std::string::npos;
        at = run.output.find("app: render time ", at + 1))
     EXPECT_GT(std::atof(run.output.c_str() + at + 17), 0.0) << run.output;
+}
+
+// Render mode 1 draws the opaque draws' depth first, then those draws with an
+// equal depth test and the transparent one as usual: the picture of mode 0,
+// with four more draws of four vertices (the opaque quads' pre-pass).
+TEST_F(RenderGpuTest, TheDepthPrepassDrawsTheSamePixelsAndCountsItsDraws) {
+  const AppRun run = Run("prepass");
+  ExpectClean(run);
+  for (const char* probe : {"left", "right", "leftrim", "blended"}) {
+    SCOPED_TRACE(probe);
+    const auto mode0 = run.ProbeValue(std::string("mode0") + probe);
+    const auto mode1 = run.ProbeValue(std::string("mode1") + probe);
+    ASSERT_TRUE(mode0 && mode1) << run.output;
+    EXPECT_TRUE(Within(*mode0, *mode1, 1)) << mode0->r << " " << mode0->g << " " << mode0->b << " / " << mode1->r
+                                           << " " << mode1->g << " " << mode1->b;
+  }
+  EXPECT_TRUE(Near(run, "mode1left", red));
+  EXPECT_TRUE(Near(run, "mode1leftrim", green));
+  EXPECT_TRUE(run.Has("app: mode0stats 5 20")) << run.output;
+  EXPECT_TRUE(run.Has("app: mode1stats 9 36")) << run.output;
 }
 
 // A present that reports the swapchain suboptimal or out of date has it rebuilt.
