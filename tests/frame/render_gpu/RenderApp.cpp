@@ -302,6 +302,21 @@ std::map<std::string, Scenario> Scenarios() {
                         BlitChainOf(camera.Get()).Add(sptr<Material*>());
                       },
                       s["blit"].frame};
+  // Nine windows with a camera each: one present for all of them, after the
+  // error report of its limit of eight.
+  s["ninewindows"] = {[] {
+                        MakeCamera(blue, 0);
+                        for (int k = 1; k < 9; ++k) {
+                          const int index = Window::Create("window " + std::to_string(k), 40, 30, false);
+                          sptr<Camera*> camera = MakeCamera(green, static_cast<float>(k));
+                          camera->SetRenderTargetWindow(vkContext.windows[index]->windowId);
+                        }
+                      },
+                      [](int frame) {
+                        if (frame < settle) return true;
+                        Probe("main", Main(), 0.5f, 0.5f);
+                        return false;
+                      }};
   // Half-transparent red over the blue clear colour, blended in linear space.
   s["blend"] = {[] {
                   MakeCamera(blue, 0);

@@ -205,6 +205,13 @@ TEST_F(RenderGpuTest, TheDepthPrepassDrawsTheSamePixelsAndCountsItsDraws) {
   EXPECT_TRUE(run.Has("app: mode1stats 9 36")) << run.output;
 }
 
+TEST_F(RenderGpuTest, MoreThanEightPresentationsAreReportedAndAllPresented) {
+  const AppRun run = Run("ninewindows");
+  ExpectClean(run);
+  EXPECT_TRUE(run.Has("[ZelEngine] Too many presentations in one frame. Max is 8")) << run.output;
+  EXPECT_TRUE(Near(run, "main", blue));
+}
+
 // A present that reports the swapchain suboptimal or out of date has it rebuilt.
 TEST_F(RenderGpuTest, SuboptimalAndOutOfDatePresentsRebuildTheSwapchain) {
   const AppRun run = Run("presentresult");
