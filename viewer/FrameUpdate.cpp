@@ -131,8 +131,9 @@ void Rain::Update() {
   if (applied > 0 && std::abs(applied - engineScale) > 1e-5f * applied) Zel::SetUIScale(applied);
 }
 
-void Rain::UpdateRoomColouring() {
+void Rain::PrepareDraws() {
   if (!roomCamera.Get()) return;
+  if (uiCamera.Get()) iconBatch.Update(iconSprites, *uiCamera, *roomCamera);
   RoomColouring::Frame frame;
   const zel::sptr<zel::Material*> material = RoomMaterial();
   frame.material = material.Get();

@@ -157,7 +157,7 @@ void Rain::Init() {
   planeRenderer->SetMaterial(roomMaterial);
   planeRenderer->SetMesh(Mesh::CreateQuad(true));
   roomColouring.Init(roomPlane, roomCamera);
-  FrameCallbackList.push_back({[](void* viewer) { static_cast<Rain*>(viewer)->UpdateRoomColouring(); }, this});
+  FrameCallbackList.push_back({[](void* viewer) { static_cast<Rain*>(viewer)->PrepareDraws(); }, this});
 
   const TextureSettings iconSettings = detail::ClampedTextureSettings();
   sptr<Texture*> iconTexture = Resources::Load_Texture(messages::iconAtlasImage, textureFilterNearest, &iconSettings);
@@ -168,6 +168,7 @@ void Rain::Init() {
   iconPipeline.depthWrite = false;
   iconMaterial = sptr<Material*>(new Material("icon", AddPipeline("icon", "icon", &iconPipeline)));
   iconMaterial->SetTexture("mainTex", iconTexture, true);
+  iconBatch.Init(iconTexture);
 
   const std::string gameFolder = SettleGameFolder();
   if (gameFolder.empty()) {
@@ -228,6 +229,7 @@ void Rain::Init() {
 void Rain::Shutdown() {
   std::erase_if(zel::FrameCallbackList, [this](const zel::FrameCallback& entry) { return entry.data == this; });
   roomColouring.Shutdown();
+  iconBatch.Shutdown();
   UnloadRoom(false);
   screenPrefetch->Clear();
   fadePanel.DeleteBoxes();

@@ -11,6 +11,7 @@
 #include "Engine/core/Sptr.h"
 #include "Engine/core/Vector.h"
 #include "Engine/core/Octree.h"
+#include "viewer/IconBatch.h"
 #include "viewer/RoomColouring.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/Sprite.h"
@@ -168,9 +169,10 @@ public:
 
   // Frame work (FrameUpdate.cpp).
   void UpdateViewport();
-  // The room plane's kept colouring and the clipping of what moves, once
-  // per frame after every change of the frame (a frame callback).
-  void UpdateRoomColouring();
+  // The room plane's kept colouring and the clipping of what moves, and the
+  // icons' instances, once per frame after every change of the frame (a
+  // frame callback).
+  void PrepareDraws();
   void UpdatePointer();
   // Debug lines in the plane z = 0: the visible part of a screen around the
   // camera's home, the room's outline and its tile grid (RoomGrid.cpp).
@@ -232,6 +234,7 @@ public:
   zel::Vector3 homeCameraPos;
   zel::sptr<zel::Object3D*> roomPlane;
   RoomColouring roomColouring;
+  IconBatch iconBatch;
   zel::sptr<zel::Texture*> screenTexture;
   zel::sptr<zel::Texture*> paletteTexture;
   zel::sptr<zel::Texture*> fadePaletteTexture;

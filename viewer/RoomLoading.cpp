@@ -169,6 +169,7 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
 
 void Rain::UnloadRoom(bool failed) {
   iconSprites.clear();
+  iconBatch.Forget();
   screenLinks.clear();
   screenIndex = 0;
   shortcutEntrances.clear();

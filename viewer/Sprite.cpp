@@ -12,6 +12,7 @@ namespace rain {
 namespace {
 constexpr float uvInset = 0.001f;
 constexpr uint64_t iconLayerMask = 4;
+constexpr uint64_t roomLayerMask = 1;
 } // namespace
 
 TexAtlas::TexAtlas(zel::sptr<zel::Texture*> atlasTexture, int cellW, int cellH)
@@ -45,7 +46,9 @@ Sprite::Sprite(int x, int y, zel::sptr<zel::Material*> material, const CellUVs& 
   mesh->Apply(true);
   renderer->SetMesh(mesh);
   renderer->SetMaterial(std::move(material));
-  if (iconLayer) object->renderLayers = iconLayerMask;
+  layer = iconLayer ? iconLayerMask : roomLayerMask;
+  cellUVs = uvs;
+  object->renderLayers = 0;
 }
 
 Sprite::~Sprite() {

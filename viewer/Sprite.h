@@ -10,7 +10,7 @@
 // edges so that neighbouring cells never bleed in.
 //
 // Known limits: main thread only; every sprite owns its mesh (four vertices),
-// nothing is batched. An atlas over an empty texture handle is the engine's
+// which the icon batch does not read (it draws one quad with each sprite's UVs). An atlas over an empty texture handle is the engine's
 // fatal error "Value was nullptr" (its size is read from it).
 #pragma once
 
@@ -46,8 +46,9 @@ public:
 class Sprite {
 public:
   // A quad object at (x, y, 1) drawing `material` over the given UVs. With
-  // iconLayer its render layer mask is 4 (the viewer's UI camera draws it);
-  // otherwise 1 (the room camera).
+  // iconLayer it belongs to render layer 4 (the viewer's UI camera draws it);
+  // otherwise to 1 (the room camera). The icon batch (IconBatch.h) draws it:
+  // its object has no render layer of its own.
   Sprite(int x, int y, zel::sptr<zel::Material*> material, const CellUVs& uvs, bool iconLayer);
   ~Sprite();
   Sprite(const Sprite&) = delete;
@@ -58,6 +59,8 @@ public:
   bool isGeometryIcon = false;
   int recordIndex = -1;
   int listIndex = -1;
+  uint64_t layer = 1; // the render layer of the camera that shows it
+  CellUVs cellUVs{};
   zel::sptr<zel::Object3D*> object;
   Sprite* linked = nullptr;
 };

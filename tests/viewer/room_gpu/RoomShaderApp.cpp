@@ -4,7 +4,7 @@
 // centre of every block ("clouds" covers the sky: cloud cover 1 with no noise
 // image, so sunlit codes take their shaded colours). Scenario "icons" builds
 // the icons of a small room over the pack's atlas "icons.png" with the
-// material "icon" and reports their counts and probes of a solid tile's
+// material "icon", drawn by the viewer's icon batch, and reports their counts and probes of a solid tile's
 // edges; at the end one sprite's object is destroyed before its sprite.
 // Scenario "real" shows the screen, palette and fade palette named by the
 // config keys testScreen, testPalette and testFadePalette 1:1 in a 700 x 400
@@ -25,6 +25,7 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/viewer/room_gpu/RoomShaderFixture.h"
 #include "viewer/RoomIcons.h"
+#include "viewer/IconBatch.h"
 #include "viewer/Sprite.h"
 #include "viewer/Water.h"
 
@@ -171,6 +172,8 @@ std::vector<sptr<rain::Sprite*>> sprites;
 std::vector<rain::RoomIcon> icons;
 std::vector<rain::RoomIcon*> entrances;
 std::map<std::pair<int, int>, int> iconTree;
+// Draws the sprites, as the viewer's does.
+std::unique_ptr<rain::IconBatch> iconBatch;
 
 void SetupIcons() {
   camera = Camera::Create(320, 240, 0);
@@ -219,11 +222,14 @@ void SetupIcons() {
     return found == iconTree.end() ? -1 : found->second;
   };
   rain::BuildRoomIcons(*iconRoom, target);
+  iconBatch = std::make_unique<rain::IconBatch>();
+  iconBatch->Init(atlas->texture);
   zel::test::harness::Say("icons " + std::to_string(sprites.size()) + " " + std::to_string(icons.size()) + " " +
                           std::to_string(entrances.size()));
 }
 
 bool ProbeIcons(int frame) {
+  iconBatch->Update(sprites, *camera, *camera);
   if (frame < settle) return true;
   // The tile spans 1 of the view's 4 x 3 units around the centre; its edges are 2 of 16 pixels wide.
   Probe("right edge", vkContext.mainWindow, 0.5f + 0.4375f / 4, 0.5f);
@@ -234,6 +240,8 @@ bool ProbeIcons(int frame) {
 }
 
 void TeardownIcons() {
+  iconBatch->Shutdown();
+  iconBatch.reset();
   if (!sprites.empty()) sprites.front()->object.Delete(); // its sprite then only releases the handle
   sprites.clear();
   icons.clear();

@@ -1,0 +1,146 @@
+// The room's icon sprites drawn together; see IconBatch.h.
+#include "viewer/IconBatch.h"
+
+#include "Engine/assets/Texture.h"
+#include "Engine/render/InstanceRenderer.h"
+#include "Engine/render/Material.h"
+#include "Engine/render/Mesh.h"
+#include "Engine/render/Renderer3D.h"
+#include "Engine/scene/Camera.h"
+#include "Engine/scene/Object.h"
+#include "Engine/scene/Transform.h"
+#include "Engine/vulkan/PipelineRegistry.h"
+#include "viewer/RoomIcons.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rain {
+
+namespace {
+
+// The instanced array buffers of "iconBatch", in the order of Values.
+constexpr std::array<const char*, 7> arrayNames = {"iconCells",    "iconColours0",  "iconColours1", "iconColours2",
+                                                   "iconColours3", "iconOffsets01", "iconOffsets23"};
+using Values = std::array<zel::Vector4, arrayNames.size()>;
+static_assert(std::tuple_size_v<Values> == 7, "the layer keeps seven values per instance");
+
+Values ValuesOf(const Sprite& sprite, const zel::Material& material) {
+  Values v;
+  // Left, bottom, right, top: the bottom-left and the top-right corner.
+  v[0] = zel::Vector4(sprite.cellUVs[3].x, sprite.cellUVs[3].y, sprite.cellUVs[1].x, sprite.cellUVs[1].y);
+  for (size_t k = 0; k < 4; ++k) v[1 + k] = material.GetPushConstantVec4(iconLayerColours[k]);
+  for (size_t k = 0; k < 2; ++k) {
+    const zel::Vector2 a = material.GetPushConstantVec2(iconLayerOffsets[2 * k]);
+    const zel::Vector2 b = material.GetPushConstantVec2(iconLayerOffsets[2 * k + 1]);
+    v[5 + k] = zel::Vector4(a.x, a.y, b.x, b.y);
+  }
+  return v;
+}
+
+bool SameValues(const Values& a, const Values& b) {
+  for (size_t k = 0; k < a.size(); ++k)
+    if (!(a[k] == b[k])) return false;
+  return true;
+}
+
+} // namespace
+
+void IconBatch::Init(const zel::sptr<zel::Texture*>& atlas) {
+  zel::PipelineSettings settings;
+  settings.alphaBlend = true;
+  settings.depthTest = true;
+  settings.depthWrite = false;
+  material = zel::sptr<zel::Material*>(new zel::Material("iconBatch", zel::AddPipeline("iconBatch", "iconBatch", &settings)));
+  material->SetTexture("mainTex", atlas, true);
+  for (Layer* layer : {&icons, &dots}) {
+    layer->renderer = zel::InstanceRenderer::Create(zel::Mesh::CreateQuad(true), material, false);
+    layer->renderer->renderLayers = layer->renderLayer;
+    for (const char* name : arrayNames) layer->renderer->AddInstancedArrayBuffer(name);
+  }
+}
+
+void IconBatch::Shutdown() {
+  for (Layer* layer : {&icons, &dots}) {
+    if (layer->renderer.Get()) layer->renderer.Delete();
+  }
+  Forget();
+}
+
+void IconBatch::Forget() {
+  for (Layer* layer : {&icons, &dots}) {
+    layer->order.clear();
+    layer->values.clear();
+    layer->valuesSet.clear();
+    if (layer->renderer.Get()) layer->renderer->ClearInstances();
+  }
+}
+
+unsigned IconBatch::InstanceCount() const {
+  unsigned count = 0;
+  for (const Layer* layer : {&icons, &dots})
+    if (layer->renderer.Get()) count += layer->renderer->GetInstanceCount();
+  return count;
+}
+
+void IconBatch::Update(const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& iconCamera,
+                       const zel::Camera& roomCamera) {
+  UpdateLayer(icons, sprites, iconCamera);
+  UpdateLayer(dots, sprites, roomCamera);
+}
+
+void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera) {
+  if (!layer.renderer.Get()) return;
+  // The renderer's order of transparent draws (view depth, farthest first).
+  struct Shown {
+    float key = 0;
+    Sprite* sprite = nullptr;
+    zel::Material* material = nullptr;
+  };
+  std::vector<Shown> shown;
+  shown.reserve(sprites.size());
+  const zel::Vector3 eye = camera.GetPosition();
+  const zel::Vector3 forward = camera.transform->GetForward();
+  for (const zel::sptr<Sprite*>& handle : sprites) {
+    Sprite* sprite = handle.Get();
+    if (sprite == nullptr || sprite->layer != layer.renderLayer || !sprite->object.Get() ||
+        sprite->object->GetRendererCount() == 0)
+      continue;
+    zel::Renderer3D* renderer = sprite->object->GetRenderer(0);
+    zel::Material* m = renderer->material.Get();
+    if (!renderer->IRenderable::enabled || m == nullptr) continue;
+    const zel::Vector3 d = sprite->object->transform->GetPosition() - eye;
+    shown.push_back({-(d.x * forward.x + d.y * forward.y + d.z * forward.z), sprite, m});
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.key > b.key; });
+
+  bool sameOrder = shown.size() == layer.order.size();
+  for (size_t k = 0; sameOrder && k < shown.size(); ++k) sameOrder = shown[k].sprite == layer.order[k];
+  zel::InstanceRenderer& renderer = *layer.renderer;
+  if (!sameOrder) {
+    renderer.ClearInstances();
+    std::vector<zel::InstanceRenderer::Instance> list(shown.size());
+    for (size_t k = 0; k < shown.size(); ++k) {
+      const zel::Transform& at = *shown[k].sprite->object->transform;
+      list[k].SetPosition(at.GetPosition());
+      list[k].SetRotation(at.GetRotation());
+      list[k].SetScale(at.GetScale());
+    }
+    if (!list.empty()) renderer.AddInstances(list);
+    layer.order.clear();
+    for (const Shown& s : shown) layer.order.push_back(s.sprite);
+    layer.values.assign(shown.size(), Values{});
+    layer.valuesSet.assign(shown.size(), false);
+  }
+  std::array<zel::InstanceRenderer::InstancedArrayBufferHandle, arrayNames.size()> handles;
+  for (size_t a = 0; a < arrayNames.size(); ++a) handles[a] = renderer.GetInstancedArrayBuffer(arrayNames[a]);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const Values v = ValuesOf(*shown[k].sprite, *shown[k].material);
+    if (layer.valuesSet[k] && SameValues(v, layer.values[k])) continue;
+    for (size_t a = 0; a < arrayNames.size(); ++a) handles[a].Set(static_cast<unsigned>(k), v[a]);
+    layer.values[k] = v;
+    layer.valuesSet[k] = true;
+  }
+}
+
+} // namespace rain
