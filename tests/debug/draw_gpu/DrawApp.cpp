@@ -20,8 +20,7 @@
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform.h"
 #include "Engine/vulkan/PipelineRegistry.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/HarnessScene.h"
+#include "tests/support/HarnessApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,18 +32,7 @@
 
 namespace {
 
-using namespace zel;
-using zel::test::harness::cameras;
-using zel::test::harness::CountDiffering;
-using zel::test::harness::CountPixels;
-using zel::test::harness::Main;
-using zel::test::harness::MakeCamera;
-using zel::test::harness::Probe;
-using zel::test::harness::Rgb;
-using zel::test::harness::Say;
-using zel::test::harness::Scenario;
-using zel::test::harness::settle;
-using zel::test::harness::Within;
+using namespace zel::test::harness::app;
 
 constexpr float z = -5;
 const Rgb black{0, 0, 0};
@@ -116,7 +104,7 @@ template <typename Draw, typename Report> bool Phases(int frame, Draw draw, Repo
 
 void Screenshot(const std::string& name) {
   if (const char* folder = std::getenv("ZEL_SCREENSHOTS")) {
-    zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/" + name + ".png");
+    SaveScreenshot(Main(), std::string(folder) + "/" + name + ".png");
   }
 }
 

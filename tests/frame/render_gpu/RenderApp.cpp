@@ -24,8 +24,7 @@
 #include "Engine/frame/Render.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/VulkanContext.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/HarnessScene.h"
+#include "tests/support/HarnessApp.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,14 +34,7 @@
 
 namespace {
 
-using namespace zel;
-using zel::test::harness::cameras;
-using zel::test::harness::Main;
-using zel::test::harness::MakeCamera;
-using zel::test::harness::settle;
-using zel::test::harness::Probe;
-using zel::test::harness::Say;
-using zel::test::harness::Scenario;
+using namespace zel::test::harness::app;
 
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Material*>> materials;
@@ -357,7 +349,7 @@ std::map<std::string, Scenario> Scenarios() {
                   [](int frame) {
                     if (frame < settle) return true;
                     Probe("checker", Main(), 0.25f, 0.25f);
-                    Say("spread " + std::to_string(zel::test::harness::ReadSpread(Main(), 0.25f, 0.25f)));
+                    Say("spread " + std::to_string(ReadSpread(Main(), 0.25f, 0.25f)));
                     return false;
                   }};
   // Lit quads: one under a point light in range, one out of its range, one

@@ -21,8 +21,7 @@
 #include "Engine/vulkan/PipelineFrameData.h"
 #include "Engine/vulkan/PipelineRegistry.h"
 #include "Engine/vulkan/VulkanContext.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/HarnessScene.h"
+#include "tests/support/HarnessApp.h"
 
 #include <cstdlib>
 #include <map>
@@ -30,14 +29,7 @@
 
 namespace {
 
-using namespace zel;
-using zel::test::harness::cameras;
-using zel::test::harness::Main;
-using zel::test::harness::MakeCamera;
-using zel::test::harness::settle;
-using zel::test::harness::Probe;
-using zel::test::harness::Say;
-using zel::test::harness::Scenario;
+using namespace zel::test::harness::app;
 
 std::vector<sptr<Material*>> materials;
 std::vector<sptr<InstanceRenderer*>> instanced;
@@ -213,7 +205,7 @@ std::map<std::string, Scenario> Scenarios() {
                   Probe("bottomright", Main(), 0.75f, 0.75f);
                   Probe("middle", Main(), 0.5f, 0.5f);
                   if (const char* folder = std::getenv("ZEL_SCREENSHOT_DIR"))
-                    zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/boxes.png");
+                    SaveScreenshot(Main(), std::string(folder) + "/boxes.png");
                   const RenderStats* stats = GetRenderStats(); // the previous frame's
                   Say("stats " + std::to_string(stats->drawCalls) + " " + std::to_string(stats->vertices));
                   return false;
@@ -260,7 +252,7 @@ std::map<std::string, Scenario> Scenarios() {
                           Probe("below", Main(), 0.5f, 0.6f);
                           Probe("outside", Main(), 0.1f, 0.1f);
                           if (const char* folder = std::getenv("ZEL_SCREENSHOT_DIR"))
-                            zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/rendertexture.png");
+                            SaveScreenshot(Main(), std::string(folder) + "/rendertexture.png");
                           return false;
                         }};
   s["twocamerastexture"] = {TwoCamerasOnOneTexture, [](int frame) {

@@ -15,8 +15,7 @@
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/VulkanContext.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/HarnessScene.h"
+#include "tests/support/HarnessApp.h"
 
 #include <map>
 #include <string>
@@ -24,13 +23,7 @@
 
 namespace {
 
-using namespace zel;
-using zel::test::harness::cameras;
-using zel::test::harness::Main;
-using zel::test::harness::settle;
-using zel::test::harness::Probe;
-using zel::test::harness::Say;
-using zel::test::harness::Scenario;
+using namespace zel::test::harness::app;
 
 std::vector<sptr<Object3D*>> objects;
 std::vector<sptr<Object2D*>> objects2D;

@@ -11,8 +11,7 @@
 #include "Engine/scene/Scene.h"
 #include "Engine/scene/Transform.h"
 #include "Engine/scene/physics/SkevPhys.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/HarnessScene.h"
+#include "tests/support/HarnessApp.h"
 
 #include <cstdlib>
 #include <map>
@@ -21,21 +20,14 @@
 
 namespace {
 
-using namespace zel;
-using zel::test::harness::cameras;
-using zel::test::harness::CountPixels;
-using zel::test::harness::Main;
-using zel::test::harness::Rgb;
-using zel::test::harness::Say;
-using zel::test::harness::Scenario;
-using zel::test::harness::Within;
+using namespace zel::test::harness::app;
 
 constexpr int early = 6;
 constexpr int last = 300;
 
 void Screenshot(const std::string& name) {
   if (const char* folder = std::getenv("ZEL_SCREENSHOTS"))
-    zel::test::harness::SaveScreenshot(Main(), std::string(folder) + "/" + name + ".png");
+    SaveScreenshot(Main(), std::string(folder) + "/" + name + ".png");
 }
 
 // Pixels of the colliders' two colours (apart (0.3, 0.3, 1), overlapped
