@@ -1,10 +1,13 @@
-# zel_add_fuzzer(<name> SOURCES ... [HEADERS ...] [INCLUDES ...] [LINK ...] DICT file SEEDS dir [MAX_LEN n])
+# zel_add_fuzzer(<name> SOURCES ... [HEADERS ...] [INCLUDES ...] [LINK ...] DICT file SEEDS dir... [MAX_LEN n])
 # A libFuzzer program <name>er (target <name>), built with clang beside the
 # project's compiler, and one ctest test <name>_bounded that runs it for a few
-# seconds from the seeds. The bounded run has a fixed random seed, so a test
-# run replays the same inputs (a failure repeats; a longer run by hand, without
-# -seed, explores). New inputs go to the build folder's corpus; the seeds stay
-# read-only. Nothing is built when clang or its fuzzer runtime is missing.
+# seconds from the seeds: the files of each SEEDS folder and of its
+# sub-folders, except those whose names start with a dot (libFuzzer passes
+# over them; name such a folder as a SEEDS folder of its own). The bounded run
+# has a fixed random seed, so a test run replays the same inputs (a failure
+# repeats; a longer run by hand, without -seed, explores). New inputs go to
+# the build folder's corpus; the seeds stay read-only. Nothing is built when
+# clang or its fuzzer runtime is missing.
 #
 # Each source is compiled on its own (in parallel, rebuilt from its depfile
 # when a header changes), and once per folder: the fuzzers of one folder that
@@ -29,7 +32,7 @@ function(zel_fuzz_object source flags out)
 endfunction()
 
 function(zel_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "DICT;SEEDS;MAX_LEN" "SOURCES;HEADERS;INCLUDES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT;MAX_LEN" "SEEDS;SOURCES;HEADERS;INCLUDES;LINK" ${ARGN})
   find_program(ZEL_CLANGXX NAMES clang++ clang++-14)
   if(NOT ZEL_CLANGXX)
     message(STATUS "${name}: clang++ not found, fuzzer not built")
