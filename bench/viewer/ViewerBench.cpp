@@ -6,13 +6,14 @@
 //     (ZEL_RWDATA overrides the folder) with the most screens whose images
 //     are all there, 12 when one has them;
 //   - a steady frame of that room with its icons against the floor program
-//     floor_quad_bench (goal: at most 1.5x), which runs first, beside this
-//     one, on the same X server and device; the same frame without icons and
-//     without the room plane show where the time goes; both the room frame
-//     and the floor's against vkcube's steady frame in a window of the same
-//     size where vulkan-tools is installed (timed by the preloaded probe
-//     library FirstPresentProbe.cpp: the mean wall-clock time of a frame,
-//     the queue idle after each present, after a warm-up);
+//     floor_quad_bench (goal: at most 2x its processor time), in interleaved
+//     rounds after the table (below); the same frame without icons and
+//     without the room plane show where the time goes; the floor's frame
+//     against vkcube's steady frame in a window of the same size where
+//     vulkan-tools is installed (one run each before the engine starts, timed
+//     by the preloaded probe library FirstPresentProbe.cpp: the mean
+//     wall-clock time of a frame, the queue idle after each present, after a
+//     warm-up);
 //   - parts: the engine's own decoder, and a fresh texture per screen;
 //   - start-up: this program started anew (--startup-room, five times) to
 //     its first presented room screen, split into the engine's start-up, the
@@ -32,7 +33,7 @@
 // threads, so every timed frame waits for it. Times are wall-clock; counters
 // "call_ms" (with "call_cpu_ms", the main thread's processor time) and
 // "frame_ms" split a load or switch into the viewer's call and the frame.
-// The references run first; the ratio counters ("x_decode", "x_floor")
+// The references run first; the ratio counters ("x_decode")
 // divide by them, and a summary of the ratios follows the table. The steady
 // frames (and the floor's) also give the processor time of the whole process
 // per frame in the "CPU" column, lavapipe's rendering threads included: the
@@ -371,7 +372,8 @@ void BM_RoomFrame(benchmark::State& state, FrameContent content) {
   const Clock::time_point start = Clock::now();
   for (auto _ : state) PresentFrames(1);
   state.counters["draw_calls"] = static_cast<double>(zel::GetRenderStats()->drawCalls);
-  Report(state, frameContentNames[static_cast<int>(content)], start, "floor");
+  // No ratio here: the floor program ran once before; the rounds compare the frames with it.
+  measured[frameContentNames[static_cast<int>(content)]] = SecondsPerIteration(start, state);
   RestoreContent();
 }
 
@@ -412,7 +414,7 @@ std::optional<FrameCost> RunFloor(bool echo) {
 }
 
 // The floor program's frame time, before the engine starts: the reference
-// "floor" of the benchmark table's x_floor counters.
+// "floor" that vkcube's frame is compared with.
 void MeasureFloor() {
   if (const std::optional<FrameCost> floor = RunFloor(true)) references["floor"] = floor->wall;
 }
@@ -896,15 +898,11 @@ void RunBenchmarks() {
               chosen.geometryBytes);
   PrintRatio("Load to first presented screen", "load", "first", 2.0);
   PrintRatio("Switch screen within the room", "switch", "each", 1.2);
-  PrintRatio("Room frame with icons, 1400 x 800", "frame", "floor", 1.5);
-  PrintRatio("Room frame without icons", "frame_no_icons", "floor", 1.5);
-  PrintRatio("Frame without the room plane", "frame_no_plane", "floor", 1.5);
-  if (references.count("vkcube")) {
-    if (references.count("floor")) measured["floor"] = references["floor"];
-    PrintRatio("Room frame with icons against vkcube", "frame", "vkcube", 0);
-    PrintRatio("Floor frame against vkcube", "floor", "vkcube", 0);
-  } else {
-    std::printf("vkcube's frame was not measured: no ratios to it.\n");
+  // The steady frames' ratios are the interleaved rounds' above: the floor and
+  // vkcube ran once, before the engine, under the load of that moment.
+  if (references.count("vkcube") && references.count("floor")) {
+    measured["floor"] = references["floor"];
+    PrintRatio("Floor frame against vkcube (one run each)", "floor", "vkcube", 0);
   }
   PrintHotReloads();
   Zel::Quit();
