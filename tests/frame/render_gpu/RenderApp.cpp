@@ -143,6 +143,30 @@ std::map<std::string, Scenario> Scenarios() {
                Probe("corner", Main(), 0.03f, 0.03f);
                return false;
              }};
+  // Clip rectangles: a red window-filling quad clipped to the left half, a
+  // green one clipped to a rectangle that reaches past the top-right corner,
+  // then an unclipped green quad in the bottom-left quarter drawn after them.
+  s["clip"] = {[] {
+                 MakeCamera(blue, 0);
+                 const auto clipped = [](float z, const Vector4& colour, VkRect2D rect, float order) {
+                   zel::Renderer3D* renderer = MakeQuad(0, 0, z, Colour(colour), 4)->GetRenderer(0);
+                   renderer->renderState.clip = true;
+                   renderer->renderState.clipRect = rect;
+                   renderer->sortOrder = order;
+                 };
+                 clipped(-5, red, {{0, 0}, {160, 240}}, 0);
+                 clipped(-5, green, {{280, -50}, {100, 100}}, 1);
+                 MakeQuad(-1, -0.75f, -4, Colour(green))->GetRenderer(0)->sortOrder = 2;
+               },
+               [](int frame) {
+                 if (frame < settle) return true;
+                 Probe("left", Main(), 0.25f, 0.4f);
+                 Probe("right", Main(), 0.75f, 0.5f);
+                 Probe("corner", Main(), 0.95f, 0.1f);
+                 Probe("below corner", Main(), 0.95f, 0.4f);
+                 Probe("after", Main(), 0.25f, 0.75f);
+                 return false;
+               }};
   // Stencil presets on the UI pass: a red writer around the window's left-half
   // centre (drawn first by its order), a green full-canvas reader in front of
   // it testing the writer's value; the reader shows only over the writer.

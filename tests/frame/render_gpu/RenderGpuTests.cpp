@@ -53,6 +53,8 @@ const std::vector<Scenario> probeScenarios = {
     {"quads", {{"topleft", red}, {"bottomright", green}, {"topright", blue}, {"bottomleft", blue}}, {"app: stats 2 8"}},
     // The UI pass draws the canvas over the scene.
     {"ui", {{"centre", green}}, {}},
+    // A clipped draw touches only its rectangle within the window; the next unclipped draw the whole window.
+    {"clip", {{"left", red}, {"right", blue}, {"corner", green}, {"below corner", blue}, {"after", green}}, {}},
     // A stencil reader draws only where the writer wrote its value.
     {"stencil", {{"writer", green}, {"outside", blue}}, {}},
     // Mirrored quads stay visible until the face-cull override hides them.
