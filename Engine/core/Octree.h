@@ -2,10 +2,12 @@
 // a 32-bit integer) are stored at 3D positions in leaves of up to eight
 // entries; a leaf splits when an insert reaches it full, leaves at the depth
 // limit grow without bound, the root grows outward when an item lands outside
-// it, and branches whose leaves were emptied are pruned in batches once 50
-// leaves have been emptied. Node cubes are not stored: every walk recomputes
-// them from the tree's corners while descending. Every walk uses an explicit
-// stack, so growth of the depth limit cannot exhaust the call stack.
+// it (entries that the grown cubes route elsewhere, such as those on an upper
+// face it grew past, are placed again so lookups find them), and branches
+// whose leaves were emptied are pruned in batches once 50 leaves have been
+// emptied. Node cubes are not stored: every walk recomputes them from the
+// tree's corners while descending. Every walk uses an explicit stack, so
+// growth of the depth limit cannot exhaust the call stack.
 //
 // Known limits: one thread at a time; the tree finds an item only at the
 // position the caller last inserted or moved it to. Positions that are not
@@ -177,21 +179,7 @@ public:
 
   void Insert(const T& item, const Vector3& position) {
     if (IsOutside(position)) GrowToward(position);
-    Node* node = root;
-    Vector3 lower = min, upper = max;
-    int32_t depth = 0;
-    for (;;) {
-      if ((node->items != nullptr && node->count < 8) || depth == maxDepth) {
-        node->Add(item, position);
-        break;
-      }
-      if (node->children == nullptr) Split(*node, lower, upper);
-      const uint8_t k = GetChildOctant(position, lower, upper);
-      ChildCube(k, lower, upper);
-      node = &node->children[k];
-      ++depth;
-    }
-    if (node != root && node->count == 1 && emptyLeafCount > 0) --emptyLeafCount;
+    Place(item, position);
     ++insertCount;
   }
 
@@ -280,6 +268,7 @@ public:
       root = newRoot;
       ++maxDepth;
     }
+    ReseatStrayEntries();
   }
 
   void PruneIfNeeded() {
@@ -390,6 +379,54 @@ public:
   }
 
 private:
+  // Adds the entry to the leaf its position leads to, splitting full leaves
+  // on the way down; the position must be inside (or not comparable).
+  void Place(const T& item, const Vector3& position) {
+    Node* node = root;
+    Vector3 lower = min, upper = max;
+    int32_t depth = 0;
+    for (;;) {
+      if ((node->items != nullptr && node->count < 8) || depth == maxDepth) {
+        node->Add(item, position);
+        break;
+      }
+      if (node->children == nullptr) Split(*node, lower, upper);
+      const uint8_t k = GetChildOctant(position, lower, upper);
+      ChildCube(k, lower, upper);
+      node = &node->children[k];
+      ++depth;
+    }
+    if (node != root && node->count == 1 && emptyLeafCount > 0) --emptyLeafCount;
+  }
+
+  // Every cube is recomputed from the grown corners, so an entry of the old
+  // tree may no longer be reached by a lookup of its position: one on an upper
+  // face the tree grew past (x = 100 of a -100..100 tree grown to -100..300)
+  // now lies on the new root's centre plane, which belongs to the empty upper
+  // sibling, and rounding of the recomputed cubes can shift a deeper centre
+  // plane by a bit. Such entries are taken out and placed again. Growth is
+  // rare (each one at least doubles the edge), so one walk over the tree
+  // costs nothing that inserts and moves pay for.
+  void ReseatStrayEntries() {
+    std::vector<nodeItem<T>> strays;
+    IterateLeaves([&](leafIteration<T>& it) {
+      Node* node = it.node;
+      for (uint32_t i = 0; i < node->count;) {
+        const Vector3& p = node->items[i].position;
+        if (IsOutside(p) || FindLeaf(p) == node) {
+          ++i;
+          continue;
+        }
+        strays.push_back(node->items[i]);
+        node->EraseAt(i);
+        NoteIfEmptied(*node);
+      }
+      return LeafIterationReturn::Continue;
+    });
+    for (const nodeItem<T>& entry : strays)
+      Place(entry.item, entry.position);
+  }
+
   static Vector3 Lower(const Vector3& a, const Vector3& b) {
     return Vector3(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z);
   }
@@ -431,12 +468,16 @@ private:
     return true;
   }
 
+  void NoteIfEmptied(const Node& leaf) {
+    if (&leaf != root && leaf.children == nullptr && leaf.count == 0) ++emptyLeafCount;
+  }
+
   // Removes the first entry equal to (item, position) and notes an emptied leaf.
   bool EraseEntry(Node& leaf, const T& item, const Vector3& position) {
     for (uint32_t i = 0; i < leaf.count; ++i) {
       if (leaf.items[i].position == position && leaf.items[i].item == item) {
         leaf.EraseAt(i);
-        if (&leaf != root && leaf.children == nullptr && leaf.count == 0) ++emptyLeafCount;
+        NoteIfEmptied(leaf);
         return true;
       }
     }

@@ -150,6 +150,44 @@ TEST(Octree, GrowthKeepsEarlierItemsFindable) {
   EXPECT_TRUE(tree.Remove(99, Vector3(250, 0, 0)));
 }
 
+// Items on the old upper faces of each axis (and on the upper corner) lie on a
+// centre plane of the grown tree: they must still be found, moved and removed
+// once, for growth by one level, by several levels and downward on x.
+TEST(Octree, GrowthKeepsItemsOnTheOldUpperFacesFindable) {
+  const Vector3 onFaces[] = {Vector3(100, 10, -20), Vector3(-30, 100, 40), Vector3(50, -60, 100),
+                             Vector3(100, 100, 100)};
+  for (const Vector3& target : {Vector3(250, 0, 0), Vector3(1000, 0, 0), Vector3(-450, 0, 0)}) {
+    SCOPED_TRACE(target.x);
+    Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
+    for (int i = 0; i < 4; ++i)
+      tree.Insert(i, onFaces[i]);
+    for (int i = 4; i < 20; ++i) // enough to split the root, so faces meet inner nodes too
+      tree.Insert(i, Vector3(i * 9.5f - 100, 100, 100 - i * 9.5f));
+    tree.Insert(99, target);
+    ASSERT_GT(tree.maxDepth, 10);
+    EXPECT_EQ(CheckStructure(tree), 21u);
+
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const Vector3 p = onFaces[i];
+      Node* leaf = tree.FindLeaf(p);
+      ASSERT_NE(leaf, nullptr);
+      bool present = false;
+      for (uint32_t e = 0; e < leaf->count; ++e)
+        present |= leaf->items[e].item == i;
+      EXPECT_TRUE(present);
+      const Vector3 moved = p + Vector3(0, -0.5f, 0);
+      EXPECT_TRUE(tree.Move(i, p, moved));
+      EXPECT_EQ(tree.FindInRadius(moved, 0.25f), std::vector<int>{i}) << "a stale entry stayed behind";
+      EXPECT_TRUE(tree.Remove(i, moved));
+      EXPECT_TRUE(tree.FindInRadius(moved, 0.25f).empty());
+    }
+    for (int i = 4; i < 20; ++i)
+      EXPECT_TRUE(tree.Remove(i, Vector3(i * 9.5f - 100, 100, 100 - i * 9.5f))) << i;
+    EXPECT_EQ(CheckStructure(tree), 1u);
+  }
+}
+
 TEST(Octree, NonFinitePositionsNeverHang) {
   Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
   const float inf = std::numeric_limits<float>::infinity();
@@ -303,9 +341,12 @@ TEST(Octree, RandomisedAgainstFlatList) {
     std::uniform_real_distribution<float> wide(-130, 130);
     std::uniform_int_distribution<int> grid(-8, 8);
     std::uniform_real_distribution<float> unit(0, 1);
+    // Some positions lie exactly on a face of the tree as it was built, which
+    // growth turns into a centre plane.
+    auto onFace = [&](float v) { return unit(rng) < 0.1f ? (unit(rng) < 0.5f ? -100.0f : 100.0f) : v; };
     auto randomPosition = [&] {
       if (unit(rng) < 0.4f) return Vector3(grid(rng) * 2.5f, grid(rng) * 2.5f, grid(rng) * 2.5f);
-      return Vector3(wide(rng) * 0.75f, wide(rng) * 0.75f, wide(rng) * 0.75f);
+      return Vector3(onFace(wide(rng) * 0.75f), onFace(wide(rng) * 0.75f), onFace(wide(rng) * 0.75f));
     };
     Tree tree(Vector3(-100, -100, -100), Vector3(100, 100, 100), 10);
     std::vector<std::pair<int, Vector3>> flat;
