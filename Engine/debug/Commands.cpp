@@ -73,21 +73,16 @@ void Help(Args&) {
 void Moons(Args&) { Print(msg::moonsText); }
 
 void ZelInfo(Args&) {
-  std::string text = std::string(msg::zelinfoVersion) + "\n" + msg::zelinfoLove + "\n" + msg::zelinfoApi;
+  std::string text = std::string(msg::zelinfoVersionPrefix) + msg::buildPlatform + msg::buildVersion +
+                     msg::zelinfoVersionSuffix + "\n" + msg::zelinfoLove + "\n" + msg::zelinfoApi;
   const uint8_t api = vkContext.graphicsApi;
   text += api == 0 ? "Vulkan 1.1" : api == 1 ? "OpenGL 4.3" : "no renderer";
   if (api == 0) {
-    const VkPhysicalDeviceProperties& p = vkContext.deviceProperties;
     text += std::string("\n") + msg::zelinfoGpu;
-    if (vkContext.device != VK_NULL_HANDLE)
-      text += std::string("\n") + msg::zelinfoDevice + p.deviceName + ", Vulkan " +
-              std::to_string(VK_API_VERSION_MAJOR(p.apiVersion)) + "." +
-              std::to_string(VK_API_VERSION_MINOR(p.apiVersion)) + "." +
-              std::to_string(VK_API_VERSION_PATCH(p.apiVersion));
     text += std::string("\n") + msg::zelinfoStaging + Bytes(StagingSize());
     text += std::string("\n") + msg::zelinfoTextureStaging + Bytes(textureStagingBytes);
     text += std::string("\n") + msg::zelinfoLimits;
-    text += std::string("\n") + msg::zelinfoUniformRange + Bytes(p.limits.maxUniformBufferRange);
+    text += std::string("\n") + msg::zelinfoUniformRange + Bytes(vkContext.deviceProperties.limits.maxUniformBufferRange);
   }
   Print(text);
 }

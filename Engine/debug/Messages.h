@@ -4,6 +4,10 @@
 
 namespace zel::messages::debug {
 
+// The platform word and the version that the splash's build line and "zelinfo" show.
+inline constexpr const char* buildPlatform = "LINUX ";
+inline constexpr const char* buildVersion = "25.12.13";
+
 // Command execution
 inline constexpr const char* commandNotFoundBegin = "Command '";
 inline constexpr const char* commandNotFoundEnd = "' not found.";
@@ -86,11 +90,13 @@ inline constexpr const char* configWriteSyntax = "proper syntax: 'configWrite ke
 inline constexpr const char* configWriteEmptyKey = "configWrite: the key before '=' is empty.";
 inline constexpr const char* configWritten = "key successfully updated: ";
 inline constexpr const char* configReadSyntax = "proper syntax: 'configRead key'";
-inline constexpr const char* zelinfoVersion = "ZelEngine Version: <c(0, 1, .5)>WIN 25.12.13<c(1, 1, 1)>";
+// "ZelEngine Version: <c(0, 1, .5)>LINUX 25.12.13<c(1, 1, 1)>": the platform word and the version are the
+// build's own (buildPlatform, buildVersion below), shared with the splash's build line.
+inline constexpr const char* zelinfoVersionPrefix = "ZelEngine Version: <c(0, 1, .5)>";
+inline constexpr const char* zelinfoVersionSuffix = "<c(1, 1, 1)>";
 inline constexpr const char* zelinfoLove = "<c(.9, .33, .86)>made with love <3<c(1, 1, 1)>";
 inline constexpr const char* zelinfoApi = "Graphics Api: ";
 inline constexpr const char* zelinfoGpu = "---------gpu---------";
-inline constexpr const char* zelinfoDevice = "device: ";
 inline constexpr const char* zelinfoStaging = "staging buffer (cpu & gpu): ";
 inline constexpr const char* zelinfoTextureStaging = "texture staging buffer (gpu): ";
 inline constexpr const char* zelinfoLimits = "--------limits-------";
@@ -144,8 +150,6 @@ inline constexpr const char* splashOverlayPipeline = "unlit color transparent";
 inline constexpr const char* splashBuildObject = "unnamed object";
 // "<c(1, 1, 1, .1)>ZelEngine Build LINUX 25.12.13": white at alpha 0.1.
 inline constexpr const char* splashBuildPrefix = "<c(1, 1, 1, .1)>ZelEngine Build ";
-inline constexpr const char* splashBuildPlatform = "LINUX ";
-inline constexpr const char* splashBuildVersion = "25.12.13";
 // "Splash screen: no logo image '<path>'; the splash runs without it."
 inline constexpr const char* splashNoLogoPrefix = "Splash screen: no logo image '";
 inline constexpr const char* splashNoLogoSuffix = "'; the splash runs without it.";

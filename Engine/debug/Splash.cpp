@@ -99,7 +99,7 @@ sptr<Material*> BuildSplash(const SplashStyle& style, sptr<Camera*>& camera) {
     sptr<FontRenderer*> text = build->AddComponent<FontRenderer>();
     text->SetFont(font);
     text->SetAlignment(0, 2);
-    text->text = std::string(msg::splashBuildPrefix) + msg::splashBuildPlatform + msg::splashBuildVersion;
+    text->text = std::string(msg::splashBuildPrefix) + msg::buildPlatform + msg::buildVersion;
     text->UpdateMesh();
   }
   return overlayMaterial;

@@ -1,11 +1,13 @@
 // The built-in commands run through the registry's execution, with the real
 // configuration store and a main-window record without a display.
 #include "Engine/core/Config.h"
+#include "Engine/core/Strings.h"
 #include "Engine/core/Time.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
 #include "Engine/frame/RenderLists.h"
+#include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/Window.h"
 #include "tests/support/LogCapture.h"
@@ -98,9 +100,6 @@ TEST_F(CommandTest, CommandTable) {
       {"fullscreen on", "parameter 'on' not recognized as a valid bool.", [] { return true; }},
       {"fullscreen 0", "Set to windowed.", [] { return true; }},
       {"moons", "----", [] { return true; }},
-      {"zelinfo", "ZelEngine Version: <c(0, 1, .5)>WIN 25.12.13<c(1, 1, 1)>\n<c(.9, .33, .86)>made with love "
-                  "<3<c(1, 1, 1)>\nGraphics Api: Vulkan 1.1\n---------gpu---------",
-       [] { return true; }},
       {"setPosition 0", "Command 'setPosition' not found.", [] { return true; }},
   };
   for (const Case& c : cases) {
@@ -115,6 +114,27 @@ TEST_F(CommandTest, CommandTable) {
     else EXPECT_EQ(output, "");
     EXPECT_TRUE(c.effect());
   }
+}
+
+// Every line of "zelinfo", with the staging sizes of this process and a known uniform range.
+TEST_F(CommandTest, ZelInfoPrintsVersionApiAndGpuFacts) {
+  const uint32_t savedRange = zel::vkContext.deviceProperties.limits.maxUniformBufferRange;
+  zel::vkContext.deviceProperties.limits.maxUniformBufferRange = 65536;
+  const std::string output = Run("zelinfo");
+  zel::vkContext.deviceProperties.limits.maxUniformBufferRange = savedRange;
+  const std::string expected = "ZelEngine Version: <c(0, 1, .5)>LINUX 25.12.13<c(1, 1, 1)>\n"
+                               "<c(.9, .33, .86)>made with love <3<c(1, 1, 1)>\n"
+                               "Graphics Api: Vulkan 1.1\n"
+                               "---------gpu---------\n"
+                               "staging buffer (cpu & gpu): " +
+                               zel::FormatBytes(zel::StagingSize(), 10000, 10000000, 10000000000ull) +
+                               "\n"
+                               "texture staging buffer (gpu): 33.55mb\n"
+                               "--------limits-------\n"
+                               "maxUniformBufferRange: 65.53kb\n";
+  const size_t stamp = output.find("] "); // the log line's time stamp
+  ASSERT_NE(stamp, std::string::npos) << output;
+  EXPECT_EQ(output.substr(stamp + 2), expected);
 }
 
 TEST_F(CommandTest, ConfigListPrintsEveryEntryInKeyOrder) {
