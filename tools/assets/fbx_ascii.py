@@ -1,6 +1,6 @@
 """Writes one triangle mesh as an ASCII FBX 7.4 file: the subset the engine's
 model conversion reads (geometry with per-corner normals and uvs, a model
-holding it, a material, and the connections between them).
+holding it, its materials, and the connections between them).
 Standard library only."""
 
 
@@ -20,9 +20,12 @@ def _array(name, values, indent):
     return "%s%s: *%d {\n%s\ta: %s\n%s} \n" % (pad, name, len(values), pad, _numbers(values), pad)
 
 
-def write_fbx(path, name, positions, triangles, normals, uvs):
+def write_fbx(path, name, positions, triangles, normals, uvs, materials=None):
     """positions: [(x, y, z)]; triangles: [(i, j, k)] into positions;
-    normals and uvs: one entry per triangle corner, in triangle order."""
+    normals and uvs: one entry per triangle corner, in triangle order;
+    materials: None (one material for the mesh) or one material number per
+    triangle (a LayerElementMaterial mapped by polygon, with that many
+    materials connected to the model)."""
     vertices = [c for p in positions for c in p]
     polygon = []
     for a, b, c in triangles:
@@ -52,15 +55,28 @@ def write_fbx(path, name, positions, triangles, normals, uvs):
     text += _array("UV", corner_uvs, 3)
     text += _array("UVIndex", uv_index, 3)
     text += "\t\t}\n"
+    kinds = ("LayerElementNormal", "LayerElementUV")
+    if materials is not None:
+        text += '\t\tLayerElementMaterial: 0 {\n\t\t\tVersion: 101\n\t\t\tName: ""\n'
+        text += '\t\t\tMappingInformationType: "ByPolygon"\n\t\t\tReferenceInformationType: "IndexToDirect"\n'
+        text += _array("Materials", list(materials), 3)
+        text += "\t\t}\n"
+        kinds += ("LayerElementMaterial",)
     text += "\t\tLayer: 0 {\n\t\t\tVersion: 100\n"
-    for kind in ("LayerElementNormal", "LayerElementUV"):
+    for kind in kinds:
         text += '\t\t\tLayerElement:  {\n\t\t\t\tType: "%s"\n\t\t\t\tTypedIndex: 0\n\t\t\t}\n' % kind
     text += "\t\t}\n\t}\n"
     text += '\tModel: 2000, "Model::%s", "Mesh" {\n\t\tVersion: 232\n\t\tProperties70:  {\n\t\t}\n' % name
     text += '\t\tShading: T\n\t\tCulling: "CullingOff"\n\t}\n'
-    text += '\tMaterial: 3000, "Material::%s", "" {\n\t\tVersion: 102\n\t\tShadingModel: "phong"\n' % name
-    text += "\t\tMultiLayer: 0\n\t\tProperties70:  {\n\t\t}\n\t}\n"
+    material_count = 1 if materials is None else max(materials) + 1
+    for m in range(material_count):
+        label = name if m == 0 else "%s%d" % (name, m)
+        text += '\tMaterial: %d, "Material::%s", "" {\n\t\tVersion: 102\n\t\tShadingModel: "phong"\n' % (3000 + m, label)
+        text += "\t\tMultiLayer: 0\n\t\tProperties70:  {\n\t\t}\n\t}\n"
     text += "}\n"
-    text += 'Connections:  {\n\tC: "OO",2000,0\n\tC: "OO",1000,2000\n\tC: "OO",3000,2000\n}\n'
+    text += 'Connections:  {\n\tC: "OO",2000,0\n\tC: "OO",1000,2000\n'
+    for m in range(material_count):
+        text += '\tC: "OO",%d,2000\n' % (3000 + m)
+    text += "}\n"
     with open(path, "w", newline="\n") as f:
         f.write(text)

@@ -7,7 +7,12 @@
 // not triangles after triangulation (points and lines) would shift every later
 // triangle of an index list drawn as triangles, so they are skipped.
 // Vertex colours, materials, node transforms, skins and animations are not
-// taken over: each mesh keeps its own local coordinates.
+// taken over: each mesh keeps its own local coordinates. Assimp is told not
+// to read materials: with them it splits a mesh whose polygons use several
+// materials into one mesh per material, and the model would get several
+// records (with the shared corners repeated) for one FBX mesh, its polygons
+// regrouped by material. Without them every FBX mesh is one record, its
+// polygons in the file's order.
 #include "Engine/assets/model/ModelData.h"
 
 #include "Engine/assets/model/Messages.h"
@@ -16,6 +21,7 @@
 #include "Engine/render/geometry/VertexMerge.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -92,6 +98,7 @@ namespace detail {
 bool ImportFbx(const void* data, uint64_t size, bool deduplicate, const std::string& name, ModelData& out) {
   try {
     Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_MATERIALS, false);
     const aiScene* scene =
         data == nullptr || size == 0
             ? nullptr

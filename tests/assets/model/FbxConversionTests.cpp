@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace zel::test {
 namespace {
@@ -98,6 +100,32 @@ TEST_F(FbxConversion, MeshesKeepTheSceneOrder) {
   EXPECT_EQ(model.meshes[1].indexCount, 6u);
   EXPECT_FLOAT_EQ(CornerOf(model.meshes[0], 0).position[2], 0);
   EXPECT_FLOAT_EQ(CornerOf(model.meshes[1], 0).position[2], 1);
+}
+
+// tests/data/model/two_materials.fbx: one mesh of three triangles whose
+// polygons use two materials (1, 0, 1) is one record, its corners in the
+// file's polygon order, the shared corners merged by de-duplication.
+TEST_F(FbxConversion, AMeshOfSeveralMaterialsIsOneRecord) {
+  std::ifstream file(DataFolder() / "model/two_materials.fbx", std::ios::binary);
+  ASSERT_TRUE(file) << "missing fixture";
+  const std::string fbx((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const float corners[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}, {1, 0}, {2, 1}, {1, 1}};
+  for (const bool deduplicate : {false, true}) {
+    SCOPED_TRACE(deduplicate);
+    LogCapture log;
+    const ModelData model = Convert(fbx, deduplicate);
+    ASSERT_EQ(model.meshCount, 1u);
+    const ModelMeshData& mesh = model.meshes[0];
+    ASSERT_EQ(mesh.indexCount, 9u);
+    EXPECT_EQ(mesh.vertexCount, deduplicate ? 5u : 9u);
+    for (uint32_t k = 0; k < 9; ++k) {
+      const Corner c = CornerOf(mesh, k);
+      EXPECT_EQ(c.position[0], corners[k][0]) << k;
+      EXPECT_EQ(c.position[1], corners[k][1]) << k;
+      EXPECT_EQ(c.uv[0], corners[k][0] / 2) << k;
+    }
+    EXPECT_EQ(log.Text(), "");
+  }
 }
 
 TEST_F(FbxConversion, MissingNormalsAndTextureCoordinatesAreZero) {
