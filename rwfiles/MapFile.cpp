@@ -5,7 +5,9 @@
 #include "rwfiles/detail/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -40,11 +42,16 @@ std::optional<MapConnection> ReadConnection(std::string_view line) {
   return c;
 }
 
+// The texts of the four position fields and the layer field of a room line
+// as read (empty where the field is absent or empty).
+using NumberTexts = std::array<std::string_view, 5>;
+
 // Fields of either form: "><" between them (a leading '<' dropped from each),
 // or, in the older form without "><", ','. Nothing (and the field reported)
 // when a position or the layer is not a number.
-std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon) {
+std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon, NumberTexts* texts = nullptr) {
   MapRoom room;
+  room.source = std::string(line);
   room.name = std::string(line.substr(0, colon));
   const std::string_view body = line.substr(colon + 1);
   room.commaForm = body.find("><") == std::string_view::npos && body.find(',') != std::string_view::npos;
@@ -63,6 +70,7 @@ std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon) {
       room.subregion = std::string(field);
       continue;
     }
+    if (texts != nullptr) (*texts)[i] = field.substr(std::min(field.find_first_not_of(" \t"), field.size()));
     std::optional<float> value = detail::ReadFloat(field);
     if (!value) {
       detail::Report(messages::mapFloatParsePrefix, field, messages::mapFloatKeptSuffix);
@@ -81,12 +89,32 @@ std::optional<MapRoom> ReadRoom(std::string_view line, size_t colon) {
   return room;
 }
 
+// The line as read while the record holds what it says; otherwise the
+// writer's form, with each number the record still holds written as read.
 std::string RoomLine(const MapRoom& r) {
-  using detail::FormatFloat;
+  NumberTexts texts;
+  std::optional<MapRoom> read;
+  if (const size_t colon = r.source.find(':'); colon != std::string::npos) read = ReadRoom(r.source, colon, &texts);
+  const float now[4] = {r.positionA.x, r.positionA.y, r.positionB.x, r.positionB.y};
+  bool keepText[5] = {};
+  if (read) {
+    const float then[4] = {read->positionA.x, read->positionA.y, read->positionB.x, read->positionB.y};
+    bool unchanged = r.layer == read->layer && r.name == read->name && r.subregion == read->subregion &&
+                     r.extraFields == read->extraFields && r.commaForm == read->commaForm;
+    for (size_t i = 0; i < 4; ++i) {
+      const bool same = std::memcmp(&now[i], &then[i], sizeof(float)) == 0; // -0 is not 0 here
+      unchanged = unchanged && same;
+      keepText[i] = same && !texts[i].empty();
+    }
+    if (unchanged) return r.source;
+    keepText[4] = r.layer == read->layer && !texts[4].empty();
+  }
   const std::string sep = r.commaForm ? "," : "><";
-  return r.name + ": " + FormatFloat(r.positionA.x) + sep + FormatFloat(r.positionA.y) + sep +
-         FormatFloat(r.positionB.x) + sep + FormatFloat(r.positionB.y) + sep + std::to_string(r.layer) + sep +
-         r.subregion + (r.extraFields.empty() ? "" : sep + r.extraFields);
+  std::string text = r.name + ": ";
+  for (size_t i = 0; i < 4; ++i)
+    text += (keepText[i] ? std::string(texts[i]) : detail::FormatFloat(now[i])) + sep;
+  text += (keepText[4] ? std::string(texts[4]) : std::to_string(r.layer)) + sep;
+  return text + r.subregion + (r.extraFields.empty() ? "" : sep + r.extraFields);
 }
 
 std::string ConnectionLine(const MapConnection& c) {

@@ -7,7 +7,10 @@
 // older "NAME: x,y,x2,y2,layer,subregion"; each is written back in the form it
 // was read. A line neither form explains (a position or layer that is no
 // number), and a connection naming fewer than two rooms, is reported and kept
-// as it was, with no record.
+// as it was, with no record. A room line is written back as it was read while
+// its record still holds what the line says; in an edited record, every
+// number it still holds keeps the text it was read from (a float holds about
+// seven digits, so "-808.556505158" would come back shorter).
 #pragma once
 
 #include "Engine/core/Vector.h"
@@ -29,7 +32,7 @@ struct MapRoom {
   // the line's separator and written back after it.
   std::string extraFields;
   bool commaForm = false; // the older form, fields separated by ','
-
+  std::string source;     // the line as read; empty for a new record
 };
 
 struct MapConnection {

@@ -36,6 +36,7 @@ bool IsNote(std::string_view line) {
 
 WorldRoom ReadRoom(std::string_view line) {
   WorldRoom room;
+  room.source = std::string(line);
   std::vector<std::string_view> fields = detail::Split(line, ':', false);
   if (!fields.empty()) room.name = detail::RemoveBlanks(fields[0]);
   if (fields.size() > 1)
@@ -53,8 +54,11 @@ std::string_view NextField(std::string_view line, size_t& pos) {
   return field;
 }
 
-SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
+// `quiet` leaves unreadable dens unreported (the writer reads a kept line
+// again to see whether its record was edited).
+SpawnLine ReadCreatureLine(std::string_view line, bool& lineage, bool quiet = false) {
   SpawnLine spawn;
+  spawn.source = std::string(line);
   size_t pos = 0;
   std::string_view first = NextField(line, pos);
   lineage = false;
@@ -66,7 +70,7 @@ SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
     spawn.prefix = std::string(first) + ": ";
     spawn.room = detail::RemoveBlanks(NextField(line, pos));
     std::optional<int> den = detail::ReadInt(NextField(line, pos));
-    if (!den) detail::Report(messages::lineageDenParse);
+    if (!den && !quiet) detail::Report(messages::lineageDenParse);
     spawn.den = den.value_or(0);
   } else {
     spawn.room = std::string(detail::TrimTrailingBlanks(first));
@@ -80,7 +84,7 @@ SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
     size_t dash = piece.find('-');
     if (!lineage && dash != std::string_view::npos) {
       std::optional<int> number = detail::ReadInt(piece.substr(0, dash));
-      if (!number) detail::Report(messages::spawnDenParse);
+      if (!number && !quiet) detail::Report(messages::spawnDenParse);
       den = number.value_or(0);
       piece.remove_prefix(dash + 1);
     }
@@ -91,12 +95,36 @@ SpawnLine ReadCreatureLine(std::string_view line, bool& lineage) {
   return spawn;
 }
 
+// A record is written as its line was read while it still holds what that
+// line says: the writer's form would drop a trailing ',' of a spawn line and
+// the blanks around a connection name, which the records do not keep.
+bool SameRoom(const WorldRoom& a, const WorldRoom& b) {
+  return a.name == b.name && a.tag == b.tag && a.connections == b.connections;
+}
+
+bool SameCreatureLine(const SpawnLine& a, const SpawnLine& b) {
+  if (a.room != b.room || a.den != b.den || a.prefix != b.prefix || a.entries.size() != b.entries.size()) return false;
+  for (size_t i = 0; i < a.entries.size(); ++i)
+    if (a.entries[i].den != b.entries[i].den || a.entries[i].creature != b.entries[i].creature) return false;
+  return true;
+}
+
+bool Unedited(const WorldRoom& room) { return !room.source.empty() && SameRoom(ReadRoom(room.source), room); }
+
+bool Unedited(const SpawnLine& spawn, bool asLineage) {
+  if (spawn.source.empty()) return false;
+  bool lineage = false;
+  const SpawnLine read = ReadCreatureLine(spawn.source, lineage, true);
+  return lineage == asLineage && SameCreatureLine(read, spawn);
+}
+
 // Written so that it reads back as the same record: a tag without
 // connections keeps an empty connection field before it ("A :: TAG"), a room
 // of an empty name and nothing else is a lone ':' (an empty line would be no
 // room at all), and a name that begins with "//" (read from " // x", whose
 // blanks the name drops) gets a leading blank so it is not taken for a comment.
 std::string RoomText(const WorldRoom& room) {
+  if (Unedited(room)) return room.source;
   std::string text = room.name.starts_with("//") ? " " + room.name : room.name;
   for (size_t i = 0; i < room.connections.size(); ++i) text += (i ? ", " : " : ") + room.connections[i];
   if (!room.tag.empty()) text += (room.connections.empty() ? " ::" : " :") + room.tag;
@@ -111,6 +139,7 @@ std::string WithoutEntries(std::string text) {
 }
 
 std::string SpawnText(const SpawnLine& spawn) {
+  if (Unedited(spawn, false)) return spawn.source;
   if (spawn.entries.empty()) return WithoutEntries(spawn.prefix);
   std::string text = spawn.prefix;
   for (size_t i = 0; i < spawn.entries.size(); ++i) {
@@ -123,6 +152,7 @@ std::string SpawnText(const SpawnLine& spawn) {
 }
 
 std::string LineageText(const SpawnLine& lineage) {
+  if (Unedited(lineage, true)) return lineage.source;
   std::string text = lineage.prefix + lineage.room + " : " + std::to_string(lineage.den) + " : ";
   if (lineage.entries.empty()) return WithoutEntries(text);
   for (size_t i = 0; i < lineage.entries.size(); ++i) text += (i ? ", " : "") + lineage.entries[i].creature;

@@ -3,7 +3,9 @@
 // change and written back; every line the reader does not turn into a record
 // (the text before "ROOMS" such as a CONDITIONAL LINKS section, comments,
 // empty lines, the text after the creature section) is kept and written back
-// where it stood, so a file read and written back is unchanged.
+// where it stood, and every record is written as its line was read while it
+// still holds what that line says (only edited records take the writer's
+// form), so a file read and written back is unchanged.
 #pragma once
 
 #include "rwfiles/detail/Layout.h"
@@ -18,6 +20,7 @@ struct WorldRoom {
   std::string name;                     // blanks removed
   std::string tag;                      // text after the second ':', as written
   std::vector<std::string> connections; // blanks removed
+  std::string source;                   // the line as read; empty for a new record
 };
 
 struct SpawnEntry {
@@ -30,6 +33,7 @@ struct SpawnLine {
   int den = -1;       // lineage lines only
   std::string prefix; // text the writer puts before the entries
   std::vector<SpawnEntry> entries;
+  std::string source; // the line as read; empty for a new record
 };
 
 class WorldFile {

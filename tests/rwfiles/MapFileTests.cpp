@@ -40,6 +40,25 @@ TEST(MapFile, ReadsAndWritesRoomsConnectionsAndComments) {
   EXPECT_EQ(map.connections.size(), 2u);
 }
 
+// Numbers with more digits than a float holds come back as they were written,
+// in an unedited line and, for the fields an edit left alone, in an edited one.
+TEST(MapFile, NumbersKeepTheirDigits) {
+  zel::test::TempFolder dir;
+  const std::string text = "XX_A01: -808.556505158><412.25><-1.123456789><20.000><1><Sub\n"
+                           "XX_B01:1.50,2,3,4,0,\n";
+  test::WriteText(dir.Path() / "map_xx.txt", text);
+  MapFile map;
+  map.Read(dir.Path() / "map_xx.txt");
+  ASSERT_TRUE(map.loaded);
+  EXPECT_EQ(map.ToText(), text);
+
+  map.rooms[0].positionA.y = 5;
+  map.rooms[0].layer = 2;
+  map.rooms[1].subregion = "New";
+  EXPECT_EQ(map.ToText(), "XX_A01: -808.556505158><5><-1.123456789><20.000><2><Sub\n"
+                          "XX_B01: 1.50,2,3,4,0,New\n");
+}
+
 TEST(MapFile, UnreadableLines) {
   struct Case {
     const char* text;

@@ -52,7 +52,7 @@ TEST(RoundTrip, DataSurviveWritingAndReadingBack) {
        "CREATURES\nA :\nX LINEAGE : A : 3 :\nEND CREATURES\n"},
       {"lone carriage return in a world file", test::WorldRoundTrip, "ROOMS\nA : B\r :\nEND ROOMS\n", ""},
       {"room named like a comment", test::WorldRoundTrip, "ROOMS\n / /x : B\n // \nEND ROOMS\n",
-       "ROOMS\n //x : B\n //\nEND ROOMS\n"},
+       "ROOMS\n / /x : B\n // \nEND ROOMS\n"},
       // Map files.
       {"older comma form", test::MapRoundTrip, "SU_A01: 120.5,300,10,20,1,Outskirts\nSU_A02: 1><2><3><4><1><S\n",
        "SU_A01: 120.5,300,10,20,1,Outskirts\nSU_A02: 1><2><3><4><1><S\n"},

@@ -63,6 +63,9 @@ TEST(WorldFile, WritesBackUnchanged) {
       {"nothing after END CREATURES", "ROOMS\nEND ROOMS\nCREATURES\nA : 1-Fly\nEND CREATURES\n"},
       {"creature section never ends", "ROOMS\nEND ROOMS\nCREATURES\nA : 1-Fly\n"},
       {"no ROOMS line", "CREATURES\nA : 1-Fly\nEND CREATURES\n"},
+      {"blanks and separators as the mod wrote them",
+       "ROOMS\nXX_A01 : XX_B01, DISCONNECTED , XX_C01\nXX_B01:XX_A01:SHELTER\nEND ROOMS\nCREATURES\n"
+       "XX_A01 : 4-White, 5-Jet Fish-2, 8-SeaDrake,\nLINEAGE:XX_B01:2:Fly-0.5,  NONE-0.0\nEND CREATURES\n"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -77,18 +80,23 @@ TEST(WorldFile, WritesBackUnchanged) {
   }
 }
 
+// Edited and new records take the writer's form; the others stay as read.
 TEST(WorldFile, EditedListsAreWrittenInTheWritersForm) {
   zel::test::TempFolder dir;
-  WorldFile world = ReadWorld(dir, "ROOMS\nA:B,C\nEND ROOMS\nCREATURES\nA : 1-Fly\nEND CREATURES\n");
-  world.rooms.push_back({"D", "", {}});
+  WorldFile world = ReadWorld(dir, "ROOMS\nA:B,C\nXX_A01 : XX_B01, DISCONNECTED , XX_C01\nEND ROOMS\nCREATURES\n"
+                                   "A : 1-Fly\nXX_A01 : 4-White, 5-Jet Fish-2, 8-SeaDrake,\nEND CREATURES\n");
+  world.rooms[1].connections[1] = "XX_D01";
+  world.rooms.push_back({"D", "", {}, ""});
   world.spawnLines[0].entries.push_back({-1, "Pink"});
+  world.spawnLines[1].entries[0].den = 6;
   SpawnLine lineage;
   lineage.prefix = "LINEAGE : ";
   lineage.room = "D";
   lineage.den = 2;
   lineage.entries = {{-1, "Fly-0.5"}};
   world.lineageLines.push_back(lineage);
-  EXPECT_EQ(world.ToText(), "ROOMS\nA : B, C\nD\nEND ROOMS\nCREATURES\nA : 1-Fly, Pink\n"
+  EXPECT_EQ(world.ToText(), "ROOMS\nA:B,C\nXX_A01 : XX_B01, XX_D01, XX_C01\nD\nEND ROOMS\nCREATURES\n"
+                            "A : 1-Fly, Pink\nXX_A01 : 6-White, 5-Jet Fish-2, 8-SeaDrake\n"
                             "LINEAGE : D : 2 : Fly-0.5\nEND CREATURES\n");
 }
 
