@@ -42,6 +42,10 @@ inline constexpr const char* unknownExtensionSuffix = "'.";
 
 // Palettes.
 inline constexpr const char* noPaletteZero = "No palette 0 in the game's or the mods' palettes: the room has no palette.";
+// "Palette image '<file>' is 5 x 3 pixels, not 32 x 16.": a warning; the image is used as it is.
+inline constexpr const char* paletteSizePrefix = "Palette image '";
+inline constexpr const char* paletteSizeMiddle = "' is ";
+inline constexpr const char* paletteSizeSuffix = " pixels, not 32 x 16.";
 
 // Water (Water.cpp).
 inline constexpr const char* waterWindowPastColumns = "index out of bounds in waterlevel buffer.";

@@ -27,6 +27,8 @@ namespace rain {
 namespace {
 
 constexpr int effectColourCount = 21;
+constexpr uint32_t paletteWidth = 32;
+constexpr uint32_t paletteHeight = 16;
 
 zel::sptr<zel::Texture*> LoadImage(const std::filesystem::path& path) {
   const zel::TextureSettings settings = detail::ClampedTextureSettings(true);
@@ -58,7 +60,15 @@ zel::sptr<zel::Texture*> LoadPalette(const nuv::PaletteEntry* entry) {
     zel::PrintError(messages::noPaletteZero);
     return zel::sptr<zel::Texture*>();
   }
-  return LoadImage(nuv::GetPalettePath(*entry));
+  const std::filesystem::path path = nuv::GetPalettePath(*entry);
+  zel::sptr<zel::Texture*> texture = LoadImage(path);
+  // The game's palettes are 32 x 16; another size is shown as it is, but a
+  // colour the viewer reads by position may come from the wrong place.
+  if (texture.Get() && (texture->width != paletteWidth || texture->height != paletteHeight))
+    zel::PrintWarning(messages::paletteSizePrefix + path.string() + messages::paletteSizeMiddle +
+                      std::to_string(texture->width) + " x " + std::to_string(texture->height) +
+                      messages::paletteSizeSuffix);
+  return texture;
 }
 
 } // namespace

@@ -150,6 +150,20 @@ TEST_F(ViewerRun, WithoutPaletteZeroAnUnknownPaletteLeavesTheDefaultTexture) {
   EXPECT_TRUE(app.Has("app: palette index 0 fade index 0")) << app.output;
 }
 
+// A palette image of another size than 32 x 16 is used as it is, with a warning naming it.
+TEST_F(ViewerRun, PaletteImagesOfTheWrongSizeAreNamedInAWarning) {
+  const fs::path palettes = game / "RainWorld_Data/StreamingAssets/palettes";
+  WriteImage(palettes / "palette3.png", 5, 3, body1);
+  WriteImage(palettes / "palette4.png", 1, 1, body2);
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "palettes 3 4 0 0 0", "wait 3", "state", "quit"});
+  const std::string small = "Palette image '" + (palettes / "palette3.png").string() + "' is 5 x 3 pixels, not 32 x 16.";
+  const std::string tiny = "Palette image '" + (palettes / "palette4.png").string() + "' is 1 x 1 pixels, not 32 x 16.";
+  ExpectClean(app, {small, tiny});
+  EXPECT_TRUE(app.Has(small)) << app.output;
+  EXPECT_TRUE(app.Has(tiny)) << app.output;
+  EXPECT_TRUE(app.Has("app: palette index 3 fade index 4")) << app.output;
+}
+
 // The palette list may start below 0 (a palette -1): an unknown number falls back to palette 0
 // at its own position, so the steppers and a reload go on from the palette shown.
 TEST_F(ViewerRun, AnUnknownPaletteFallsBackToThePositionOfPaletteZero) {
