@@ -26,12 +26,7 @@ zel::PixelBuffer* MirrorImage(const zel::PixelBuffer& image) {
 }
 
 void Room::LoadPreviewImages(const fs::path& inputFolder, const std::string& roomName) {
-  std::string folder = inputFolder.string();
-  switch (type) {
-  case RoomType::Gate: folder += "world/gates/"; break;
-  case RoomType::GateShelter: folder += "world/gate shelters/"; break;
-  default: folder += "world/" + region + "-rooms/"; break;
-  }
+  const std::string folder = inputFolder.string() + "world/" + TypeFolder();
   for (int n = 1; n <= screenCount; ++n) {
     fs::path file = folder + roomName + "_" + std::to_string(n) + ".png";
     if (!FileExists(file, false)) continue;

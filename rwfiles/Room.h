@@ -91,7 +91,12 @@ public:
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
 
-  // Reads the geometry file; true when it exists and its tile line was read.
+  // The folder of this room's files in `instance`, its text ending with '/':
+  // the custom room folder when the instance uses one, otherwise the input
+  // folder's "world/<region>-rooms/" ("world/gates/", "world/gate shelters/").
+  std::filesystem::path FolderIn(const Instance& instance) const;
+  // Reads "<FolderIn(instance)><name>.txt"; true when it exists and its tile
+  // line was read.
   bool LoadGeometry(const Instance& instance);
   // Reads "<roomFolder><name>_settings.txt" (with the region's properties.txt
   // and the named template when `instance` is given); sets settings.loaded.
@@ -123,6 +128,9 @@ public:
   bool ParseGeometry(std::string_view text);
 
 private:
+  // The folder of a room of this type below a data folder's "world/" or an
+  // output folder: "<region>-rooms/", "gates/" or "gate shelters/".
+  std::string TypeFolder() const;
   // `donor`, when given, is the string `text` views; the reader may take its
   // buffer over for the longest line it keeps.
   bool ParseGeometry(std::string_view text, std::string* donor);

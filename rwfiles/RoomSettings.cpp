@@ -170,13 +170,7 @@ void Room::LoadSettings(const Instance* instance) {
 
 void Room::WriteSettings(const fs::path& outputFolder) const {
   if (!settings.loaded) return;
-  std::string folder = outputFolder.string();
-  fs::path path;
-  switch (type) {
-  case RoomType::Gate: path = folder + "gates/" + name + "_settings.txt"; break;
-  case RoomType::GateShelter: path = folder + "gate shelters/" + name + "_settings.txt"; break;
-  default: path = folder + region + "-rooms/" + name + "_settings.txt"; break;
-  }
+  const fs::path path = outputFolder.string() + TypeFolder() + name + "_settings.txt";
   detail::WriteFile(detail::ResolvePath(path), settings.ToText());
 }
 

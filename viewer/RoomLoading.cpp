@@ -104,24 +104,21 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
   room->region = region;
 
   const std::string input = instance->inputFolder.string();
+  instance->useCustomRoomFolder = !customFolder.empty();
+  if (!customFolder.empty()) instance->customRoomFolder = customFolder;
+  // The file library owns where a room's files lie; the folder's text ends with '/'.
+  room->roomFolder = room->FolderIn(*instance);
+  roomPath = room->roomFolder.string() + name;
   if (customFolder.empty()) {
-    instance->useCustomRoomFolder = false;
-    const fs::path folder = input + "world/" + region + "-rooms/";
-    roomPath = folder / name;
-    room->roomFolder = folder;
     room->regionFolder = input + "world/" + region + "/";
   } else {
-    instance->customRoomFolder = customFolder;
-    instance->useCustomRoomFolder = true;
-    roomPath = customFolder.string() + name;
-    room->roomFolder = customFolder;
     // Game rooms are named in capitals (CC_A02) beside region folders in lower case (cc), which
     // the game's file system does not tell apart.
     std::string regionFolder =
-        zel::platform::ResolveCaseInsensitive(customFolder.string() + "../" + region + "/").string();
+        zel::platform::ResolveCaseInsensitive(room->roomFolder.string() + "../" + region + "/").string();
     EnsureTrailingSlash(regionFolder);
     std::error_code error;
-    room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : customFolder;
+    room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : room->roomFolder;
   }
   if (!region.empty()) instance->regionFolder = input + "world/" + region;
   // The screen asked for decodes while the geometry, icons and settings are read (a screen

@@ -230,6 +230,46 @@ TEST(RoomGeometry, LoadsFromTheGameFoldersIgnoringCase) {
   EXPECT_NE(out.Text().find(" not found. ]\n"), std::string::npos);
 }
 
+// One owner of a room's folder: the game's folders by type, or the custom
+// folder with exactly one '/' before the file names (so the settings beside a
+// room opened from a folder given without its last '/' are found too).
+TEST(RoomGeometry, FolderOfARoomIsTheLibrarysAnswer) {
+  zel::test::TempFolder dir;
+  Instance instance(dir.Path(), dir.Path() / "out");
+  const std::string input = instance.inputFolder.string();
+  const std::string custom = (dir.Path() / "elsewhere").string();
+  struct Case {
+    RoomType type;
+    bool useCustom;
+    std::string customFolder;
+    std::string expected;
+  };
+  const Case cases[] = {{RoomType::Normal, false, "", input + "world/su-rooms/"},
+                        {RoomType::Gate, false, "", input + "world/gates/"},
+                        {RoomType::GateShelter, false, "", input + "world/gate shelters/"},
+                        {RoomType::Normal, true, custom + "/", custom + "/"},
+                        {RoomType::Normal, true, custom, custom + "/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    instance.useCustomRoomFolder = c.useCustom;
+    instance.customRoomFolder = c.customFolder;
+    Room room;
+    room.type = c.type;
+    room.region = "su";
+    EXPECT_EQ(room.FolderIn(instance).string(), c.expected);
+  }
+
+  test::WriteText(dir.Path() / "elsewhere/mine.txt", RoomText("2*1", "1|0|"));
+  test::WriteText(dir.Path() / "elsewhere/mine_settings.txt", "Palette: 7\n");
+  Room room;
+  room.name = "mine";
+  room.roomFolder = room.FolderIn(instance); // the custom folder without its last '/'
+  test::StdoutCapture out;
+  EXPECT_TRUE(room.LoadGeometry(instance));
+  room.LoadSettings(&instance);
+  EXPECT_EQ(room.settings.palette, 7);
+}
+
 TEST(RoomGeometry, WritesBackEveryLineVerbatim) {
   zel::test::TempFolder dir;
   fs::create_directories(dir.Path() / "su-rooms");
