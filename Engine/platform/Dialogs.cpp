@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,19 +42,30 @@ public:
       std::fflush(stderr);
       return {};
     }
+    // The answer is zenity's standard output alone: the warnings it writes on
+    // standard error (a desktop without a session bus gets some after the
+    // answer) go to ours.
     std::string out;
     int code = RunProgram(ZenityFileArguments(request), {}, &out);
     if (code != 0) return {}; // cancelled or failed
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    // zenity may print warnings before the answer; the chosen path is the last line.
-    size_t nl = out.rfind('\n');
-    if (nl != std::string::npos) out = out.substr(nl + 1);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
     return fs::path(out);
   }
 };
 
 DefaultDialogBackend defaultBackend;
 DialogBackend* activeBackend = nullptr;
+
+// The user's home folder: HOME, else the password database; empty when neither knows it.
+fs::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
 
 } // namespace
 
@@ -93,9 +106,13 @@ std::vector<std::string> ZenityFileArguments(const FileDialogRequest& request) {
   std::vector<std::string> args = {"zenity", "--file-selection"};
   if (request.pickFolders) args.push_back("--directory");
   args.push_back("--title=" + request.title);
-  if (!request.defaultFolder.empty()) {
+  // Without a default folder zenity opens its "Recent" list, which is empty on
+  // a first run and leaves nothing to pick: start in the home folder, where
+  // the system's own choosers start.
+  const fs::path start = request.defaultFolder.empty() ? HomeFolder() : request.defaultFolder;
+  if (!start.empty()) {
     // A trailing separator makes zenity open the folder rather than select it.
-    std::string folder = request.defaultFolder.string();
+    std::string folder = start.string();
     if (folder.back() != '/') folder += '/';
     args.push_back("--filename=" + folder);
   }

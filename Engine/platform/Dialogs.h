@@ -24,6 +24,7 @@ void ShowErrorMessageBox(const std::string& text, const std::string& caption);
 
 // Lets the user choose a file (or a folder, when the first filter with
 // pickFolders set comes before any other). Empty when nothing was chosen.
+// An empty default folder opens the system's usual place, the home folder.
 std::filesystem::path OpenFileDialog(const std::filesystem::path& defaultFolder,
                                      const std::string& title,
                                      const std::vector<FileDialogFilter>& filters);
@@ -46,7 +47,9 @@ FileDialogRequest MakeFileDialogRequest(const std::filesystem::path& defaultFold
                                         const std::string& title,
                                         const std::vector<FileDialogFilter>& filters);
 
-// zenity's argument vectors, program name first.
+// zenity's argument vectors, program name first. The chooser's answer is
+// read from zenity's standard output alone; what it writes on standard error
+// goes to ours.
 std::vector<std::string> ZenityErrorArguments(const std::string& text, const std::string& caption);
 std::vector<std::string> ZenityFileArguments(const FileDialogRequest& request);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -89,65 +90,101 @@ bool ProgramExists(const std::string& name) {
   return false;
 }
 
-int RunProgram(const std::vector<std::string>& argv, const fs::path& workingDir, std::string* output) {
+namespace {
+
+void CloseBoth(int fds[2]) {
+  for (int i = 0; i < 2; ++i)
+    if (fds[i] >= 0) close(fds[i]);
+}
+
+// Reads the capture pipes until the program has closed both ends; with two
+// pipes neither may fill up while the other is waited on.
+void ReadCaptures(int outFd, std::string* out, int errFd, std::string* err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* into[2] = {out, err};
+  char buf[4096];
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) into[i]->append(buf, static_cast<size_t>(n));
+      else if (n == 0 || errno != EINTR) fds[i].fd = -1;
+    }
+  }
+}
+
+} // namespace
+
+int RunProgram(const std::vector<std::string>& argv, const fs::path& workingDir, std::string* output,
+               std::string* errors) {
   if (argv.empty()) return -1;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
-  int pipeFds[2] = {-1, -1};
-  if (output && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-  // The error pipe reports a failed exec to the parent (closed by a successful exec).
+  // One pipe for standard output, and one for standard error unless it goes
+  // with standard output or stays ours.
+  const bool merged = errors && errors == output;
+  int outFds[2] = {-1, -1};
   int errFds[2] = {-1, -1};
-  if (pipe2(errFds, O_CLOEXEC) != 0) {
-    if (output) { close(pipeFds[0]); close(pipeFds[1]); }
+  // The exec pipe reports a failed exec to the parent (closed by a successful exec).
+  int execFds[2] = {-1, -1};
+  auto closeAll = [&] {
+    CloseBoth(outFds);
+    CloseBoth(errFds);
+    CloseBoth(execFds);
+  };
+  if ((output && pipe2(outFds, O_CLOEXEC) != 0) || (errors && !merged && pipe2(errFds, O_CLOEXEC) != 0) ||
+      pipe2(execFds, O_CLOEXEC) != 0) {
+    closeAll();
     return -1;
   }
   std::string dir = workingDir.string();
 
   pid_t pid = fork();
   if (pid < 0) {
-    if (output) { close(pipeFds[0]); close(pipeFds[1]); }
-    close(errFds[0]);
-    close(errFds[1]);
+    closeAll();
     return -1;
   }
   if (pid == 0) {
     // Child: only async-signal-safe calls from here on.
-    if (output) {
-      dup2(pipeFds[1], STDOUT_FILENO);
-      dup2(pipeFds[1], STDERR_FILENO);
-    }
+    if (output) dup2(outFds[1], STDOUT_FILENO);
+    if (merged) dup2(outFds[1], STDERR_FILENO);
+    else if (errors) dup2(errFds[1], STDERR_FILENO);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, STDIN_FILENO);
     if (!dir.empty() && chdir(dir.c_str()) != 0) {
       int e = errno;
-      (void)!write(errFds[1], &e, sizeof e);
+      (void)!write(execFds[1], &e, sizeof e);
       _exit(127);
     }
     execvp(args[0], args.data());
     int e = errno;
-    (void)!write(errFds[1], &e, sizeof e);
+    (void)!write(execFds[1], &e, sizeof e);
     _exit(127);
   }
-  close(errFds[1]);
-  if (output) {
-    close(pipeFds[1]);
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(pipeFds[0], buf, sizeof buf);
-      if (n > 0) output->append(buf, static_cast<size_t>(n));
-      else if (n == 0 || errno != EINTR) break;
-    }
-    close(pipeFds[0]);
+  close(execFds[1]);
+  execFds[1] = -1;
+  if (outFds[1] >= 0) {
+    close(outFds[1]);
+    outFds[1] = -1;
   }
+  if (errFds[1] >= 0) {
+    close(errFds[1]);
+    errFds[1] = -1;
+  }
+  ReadCaptures(outFds[0], output, errFds[0], errors);
   int execErr = 0;
   ssize_t got;
   do {
-    got = read(errFds[0], &execErr, sizeof execErr);
+    got = read(execFds[0], &execErr, sizeof execErr);
   } while (got < 0 && errno == EINTR);
-  close(errFds[0]);
+  closeAll();
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

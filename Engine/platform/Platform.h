@@ -30,11 +30,16 @@ unsigned CurrentThreadId();
 
 // Runs `argv[0]` (looked up in PATH) with the given arguments in `workingDir`
 // (the current folder when empty), without a shell. Returns the exit code, or
-// -1 when the program could not be started or ended on a signal. Standard
-// output and error are captured into `output` when it is not null.
+// -1 when the program could not be started or ended on a signal.
+// `output`, when not null, receives the program's standard output alone, so
+// an answer read from it never holds a warning the program wrote on standard
+// error. `errors`, when not null, receives its standard error; the same
+// string for both takes both streams in the order the program wrote them.
+// A stream not captured is ours.
 int RunProgram(const std::vector<std::string>& argv,
                const std::filesystem::path& workingDir = {},
-               std::string* output = nullptr);
+               std::string* output = nullptr,
+               std::string* errors = nullptr);
 
 // True when a program of that name is found in PATH.
 bool ProgramExists(const std::string& name);

@@ -694,7 +694,8 @@ void MeasureCubeFrame() {
                                   "800"};
     if (*mode) argv.insert(argv.end(), {"--present_mode", mode});
     output.clear();
-    const int code = zel::platform::RunProgram(argv, {}, &output);
+    // The first-present probe reports on standard error (vkcube's output is its own).
+    const int code = zel::platform::RunProgram(argv, {}, &output, &output);
     const size_t at = output.find(key);
     if (at == std::string::npos) {
       if (!*mode) std::cout << "vkcube did not report its frames (exit code " << code << "):\n" << output;
@@ -756,8 +757,9 @@ struct TimedStart {
     std::vector<std::string> args = argv;
     for (std::string& arg : args)
       if (const size_t at = arg.find("{since}"); at != std::string::npos) arg.replace(at, 7, std::to_string(since));
+    // Both streams: the first-present probe reports on standard error.
     std::string output;
-    const int code = zel::platform::RunProgram(args, {}, &output);
+    const int code = zel::platform::RunProgram(args, {}, &output, &output);
     const size_t at = key.empty() ? std::string::npos : output.find(key);
     if (code != 0 || (!key.empty() && at == std::string::npos)) {
       failed = true;

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 using zel::FileDialogFilter;
 using zel::platform::MakeFileDialogRequest;
 
@@ -32,9 +38,78 @@ TEST(Dialogs, ZenityArgumentVectors) {
   EXPECT_EQ(zel::platform::ZenityFileArguments(files),
             (V{"zenity", "--file-selection", "--title=Open room", "--filename=/games/rw/", "--file-filter=Rooms | *.txt"}));
 
-  auto folder = MakeFileDialogRequest({}, "Select Rain World .exe folder", {{true, "", {}}});
-  EXPECT_EQ(zel::platform::ZenityFileArguments(folder),
-            (V{"zenity", "--file-selection", "--directory", "--title=Select Rain World .exe folder"}));
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnvironment {
+public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// Without a default folder zenity would open its "Recent" list, empty on a
+// first run: every chooser starts in the home folder instead.
+TEST(Dialogs, ChoosersWithoutADefaultFolderStartInTheHomeFolder) {
+  using V = std::vector<std::string>;
+  ScopedEnvironment env;
+  for (const char* home : {"/home/tester", "/home/tester/"}) {
+    SCOPED_TRACE(home);
+    env.Set("HOME", home);
+    auto folder = MakeFileDialogRequest({}, "Select Rain World .exe folder", {{true, "", {}}});
+    EXPECT_EQ(zel::platform::ZenityFileArguments(folder),
+              (V{"zenity", "--file-selection", "--directory", "--title=Select Rain World .exe folder",
+                 "--filename=/home/tester/"}));
+    auto files = MakeFileDialogRequest({}, "Open Room", {{false, "Room Images", {"png", "jpg"}}});
+    EXPECT_EQ(zel::platform::ZenityFileArguments(files),
+              (V{"zenity", "--file-selection", "--title=Open Room", "--filename=/home/tester/",
+                 "--file-filter=Room Images | *.png *.jpg"}));
+  }
+  // A default folder given is kept.
+  auto given = MakeFileDialogRequest("/games/rw", "Open Room", {});
+  EXPECT_EQ(zel::platform::ZenityFileArguments(given)[3], "--filename=/games/rw/");
+}
+
+// zenity on a desktop without a session bus writes warnings on standard error
+// after its answer: the answer is what it wrote on standard output.
+TEST(Dialogs, TheChooserAnswerIsZenitysStandardOutputAlone) {
+  zel::test::TempFolder bin;
+  const std::filesystem::path arguments = bin.Path() / "arguments.txt";
+  {
+    std::ofstream script(bin.Path() / "zenity");
+    script << "#!/bin/sh\n"
+           << "printf '%s\\n' \"$@\" > '" << arguments.string() << "'\n"
+           << "echo '/games/Rain World'\n"
+           << "echo '(zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to dconf' >&2\n";
+  }
+  std::filesystem::permissions(bin.Path() / "zenity", std::filesystem::perms::owner_all);
+  ScopedEnvironment env;
+  env.Set("PATH", (bin.Path().string() + ":" + std::getenv("PATH")).c_str());
+  env.Set("DISPLAY", ":99");
+  env.Set("ZEL_HEADLESS_DIALOGS", nullptr);
+  env.Set("HOME", "/home/tester");
+  zel::platform::SetDialogBackend(nullptr);
+  ::testing::internal::CaptureStderr();
+  const std::filesystem::path chosen = zel::OpenFileDialog({}, "Select Rain World .exe folder", {{true, "", {}}});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  zel::platform::SetDialogBackend(&zel::test::Dialogs());
+  EXPECT_EQ(chosen, "/games/Rain World");
+  EXPECT_NE(err.find("dconf-WARNING"), std::string::npos) << err;
+  std::ifstream in(arguments);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "--file-selection\n--directory\n--title=Select Rain World .exe folder\n--filename=/home/tester/\n");
 }
 
 TEST(Dialogs, ScriptedBackendRecordsAndAnswersInOrder) {

@@ -48,6 +48,38 @@ TEST(Platform, RunProgramPassesArgumentsWithoutAShell) {
   EXPECT_EQ(zel::platform::RunProgram({"true"}, dir.Path() / "missing"), -1);
 }
 
+// Standard output alone is the program's answer; standard error is captured
+// apart, with it, or left to ours. A program that fills one pipe while the
+// other is read must not hang.
+TEST(Platform, RunProgramKeepsStandardErrorOutOfTheOutput) {
+  const std::vector<std::string> both = {"sh", "-c", "echo answer; echo warning >&2"};
+  std::string out, err;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(zel::platform::RunProgram(both, {}, &out), 0);
+  const std::string ours = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "answer\n");
+  EXPECT_EQ(ours, "warning\n");
+
+  out.clear();
+  EXPECT_EQ(zel::platform::RunProgram(both, {}, &out, &err), 0);
+  EXPECT_EQ(out, "answer\n");
+  EXPECT_EQ(err, "warning\n");
+
+  std::string merged;
+  EXPECT_EQ(zel::platform::RunProgram({"sh", "-c", "echo one; sleep 0.05; echo two >&2; sleep 0.05; echo three"}, {},
+                                      &merged, &merged),
+            0);
+  EXPECT_EQ(merged, "one\ntwo\nthree\n");
+
+  out.clear();
+  err.clear();
+  EXPECT_EQ(zel::platform::RunProgram({"sh", "-c", "head -c 300000 /dev/zero >&2; head -c 300000 /dev/zero; exit 4"},
+                                      {}, &out, &err),
+            4);
+  EXPECT_EQ(out.size(), 300000u);
+  EXPECT_EQ(err.size(), 300000u);
+}
+
 TEST(Platform, ThreadIdsAreTheKernelsPerThreadAndAfterAFork) {
   const unsigned mine = zel::platform::CurrentThreadId();
   EXPECT_EQ(mine, static_cast<unsigned>(syscall(SYS_gettid)));

@@ -83,9 +83,10 @@ AppRun RunEngineApp(const std::string& exe, const std::string& pack, const std::
   const fs::path gpuEnv = DataFolder() / ".." / ".." / "tools" / "gpu-env.sh";
 #endif
   if (fs::exists(gpuEnv))
-    run.exitCode = platform::RunProgram({"bash", gpuEnv.string(), target.string(), scenario}, dir, &run.output);
+    run.exitCode =
+        platform::RunProgram({"bash", gpuEnv.string(), target.string(), scenario}, dir, &run.output, &run.output);
   else
-    run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output);
+    run.exitCode = platform::RunProgram({target.string(), scenario}, dir, &run.output, &run.output);
   return run;
 }
 

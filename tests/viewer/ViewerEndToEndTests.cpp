@@ -204,6 +204,41 @@ TEST_F(ViewerRun, TheChooserAsksAgainAfterAnInvalidFolderAndStoresTheValidOne) {
   EXPECT_NE(text.str().find("rainworldPath = " + game.string() + "/"), std::string::npos) << text.str();
 }
 
+// The system's chooser on a desktop without a session bus: zenity (a stand-in
+// on PATH here) writes the chosen folder on standard output, then a warning on
+// standard error. The folder is taken and stored; the chooser started in the
+// home folder.
+TEST_F(ViewerRun, TheSystemChoosersAnswerIsTakenDespiteItsWarnings) {
+  const fs::path bin = folder.Path() / "bin";
+  const fs::path calls = folder.Path() / "zenity-calls.txt";
+  WriteText(bin / "zenity", "#!/bin/sh\n"
+                            "echo \"$@\" >> '" + calls.string() + "'\n"
+                            "if [ \"$1\" = --file-selection ]; then echo '" + game.string() + "'; fi\n"
+                            "echo '(zenity:4242): dconf-WARNING **: 12:00:00.000: failed to commit changes to dconf: "
+                            "Cannot autolaunch D-Bus without X11 $DISPLAY' >&2\n");
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  const AppRun app = Run({"system-dialogs", "wait 2", "command room tt_a01", "wait 2", "state", "quit"}, "");
+  setenv("PATH", path.c_str(), 1);
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: room tt_a01")) << app.output;
+  std::ifstream config(run / "config.ini");
+  std::stringstream text;
+  text << config.rdbuf();
+  EXPECT_NE(text.str().find("rainworldPath = " + game.string() + "/"), std::string::npos) << text.str();
+  std::ifstream callsIn(calls);
+  std::string first;
+  std::getline(callsIn, first);
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(first, "--file-selection --directory --title=Select Rain World .exe folder --filename=" +
+                       (home ? (fs::path(home) / "").string() : std::string()))
+      << first;
+  std::stringstream rest;
+  rest << callsIn.rdbuf();
+  EXPECT_EQ(rest.str().find("Invalid Rain World Path"), std::string::npos) << rest.str();
+}
+
 // A value emptied by hand counts as no value: the chooser opens.
 TEST_F(ViewerRun, AnEmptyGameFolderValueOpensTheChooser) {
   const AppRun app = Run({"answer " + game.string(), "wait 2", "command room tt_a01", "wait 2", "state", "quit"},

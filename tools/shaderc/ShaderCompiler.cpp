@@ -280,8 +280,9 @@ bool CompileShader(const CompileRequest& request) {
                                      "--target-env=vulkan1.1", "-MD", "-MF", dep.string()};
     for (const fs::path& folder : request.includeFolders) argv.push_back("-I" + folder.string());
     argv.insert(argv.end(), {"-o", spv.string(), glsl.string()});
+    // glslc's diagnostics come on standard error: both streams, in order.
     std::string output;
-    const int code = platform::RunProgram(argv, {}, &output);
+    const int code = platform::RunProgram(argv, {}, &output, &output);
     // Line numbers already match the source; let messages name it too.
     for (size_t at = 0; (at = output.find(glsl.string(), at)) != std::string::npos;) {
       output.replace(at, glsl.string().size(), request.source.string());

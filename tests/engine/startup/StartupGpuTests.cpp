@@ -39,7 +39,7 @@ protected:
   }
   AppRun Start(const std::string& scenario) {
     AppRun run;
-    run.exitCode = zel::platform::RunProgram({exe.string(), scenario}, folder.Path(), &run.output);
+    run.exitCode = zel::platform::RunProgram({exe.string(), scenario}, folder.Path(), &run.output, &run.output);
     return run;
   }
 

@@ -23,7 +23,7 @@ TEST(MeshMaterialGpu, MeshesAndMaterialsRunCleanUnderValidation) {
   std::ofstream(folder.Path() / "config.ini") << "windowRes_X=320\nwindowRes_Y=240\nvulkanValidationLayers=1\n";
 
   std::string output;
-  const int exitCode = zel::platform::RunProgram({exe.string()}, folder.Path(), &output);
+  const int exitCode = zel::platform::RunProgram({exe.string()}, folder.Path(), &output, &output);
   auto has = [&](const std::string& text) { return output.find(text) != std::string::npos; };
   EXPECT_EQ(exitCode, 0) << output;
   EXPECT_TRUE(has("app: quad 4 6 with buffers")) << output;

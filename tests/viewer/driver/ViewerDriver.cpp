@@ -5,6 +5,8 @@
 //
 // Script, one step a line ('#' starts a comment):
 //   answer <path>          queue an answer of the file chooser ("answer" alone: cancel)
+//   system-dialogs         (anywhere) use the system's dialogs, zenity from PATH, instead
+//                          of the scripted ones; "answer" lines then do nothing
 //   wait <frames>          let frames run
 //   command <line>         run a console line
 //   key <glfw key> down|up / button <0..2> down|up / pointer <x> <y>   inject input
@@ -283,7 +285,7 @@ bool Step() {
   while (next < script.size()) {
     const std::string& line = script[next++];
     const std::vector<std::string> w = Words(line);
-    if (w.empty() || w[0][0] == '#' || w[0] == "answer") continue;
+    if (w.empty() || w[0][0] == '#' || w[0] == "answer" || w[0] == "system-dialogs") continue;
     const std::string& op = w[0];
     if (op == "wait") {
       waitUntil = frame + Integer(w.at(1));
@@ -356,12 +358,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[1]);
+  bool systemDialogs = false;
   for (std::string line; std::getline(in, line);) {
     script.push_back(line);
     const std::vector<std::string> w = Words(line);
     if (!w.empty() && w[0] == "answer") dialogs.answers.push_back(Rest(line, 1));
+    if (!w.empty() && w[0] == "system-dialogs") systemDialogs = true;
   }
-  zel::platform::SetDialogBackend(&dialogs);
+  // The test environment keeps the system's dialogs from waiting for a click;
+  // a run that asks for them answers with a stand-in zenity.
+  if (systemDialogs) unsetenv("ZEL_HEADLESS_DIALOGS");
+  else zel::platform::SetDialogBackend(&dialogs);
   SetCallback_BeforeFirstFrame(BeforeFirstFrame);
   SetCallback_FrameUpdate(FrameUpdate);
   SetCallback_Shutdown(Shutdown);

@@ -60,7 +60,7 @@ ToolRun Shaderc(const std::filesystem::path& source, const std::filesystem::path
   run.code = platform::RunProgram({ZEL_SHADERC, "--glslc", ZEL_GLSLC_PATH, "--source", source.string(), "--output",
                                    (folder / "out.zelshader").string(), "--work", (folder / "work").string(),
                                    "--include", ZEL_SHADER_INCLUDE, "--depfile", (folder / "out.d").string()},
-                                  {}, &run.output);
+                                  {}, &run.output, &run.output);
   return run;
 }
 
@@ -166,7 +166,7 @@ TEST(ShaderCompiler, ABrokenInterfaceFailsTheBuildStep) {
   run.code = platform::RunProgram({ZEL_SHADERC, "--glslc", ZEL_GLSLC_PATH, "--source", source.string(), "--output",
                                    (temp.Path() / "out.zelshader").string(), "--work", (temp.Path() / "work").string(),
                                    "--interface", (temp.Path() / "s.interface").string()},
-                                  {}, &run.output);
+                                  {}, &run.output, &run.output);
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("interface line 2: no stage reads the sampler \"mainTex\""), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(temp.Path() / "out.zelshader"));
