@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 // and 0.95 across, and the middle row.
 constexpr int leftEdge = 16, centreX = 320, peekRight = 592, rightEdge = 624, middleY = 120;
 
+// The plane's part of a 640 x 240 window clear of the side panel, as fractions of the window.
+constexpr const char* placeholderRect = "0.2 0.05 0.8 0.95";
+
 std::string Pointer(int x, int y) { return "pointer " + std::to_string(x) + " " + std::to_string(y); }
 
 std::string ReadAll(const fs::path& file) {
@@ -210,12 +213,12 @@ TEST_F(ViewerFrame, AHalfWrittenRoomFileFailsOneReloadAndTheNextWriteLoads) {
 // A screen image that did not exist when the room loaded (a room not rendered
 // yet) appears while its screen is shown: it is watched, and shown. The new
 // image lays effect colour A (magenta in the synthetic effect colours) over
-// its surface; the placeholder shows the palettes' plain surface colour.
+// its surface; the placeholder is nearly black (away from its lines).
 TEST_F(ViewerFrame, AScreenImageThatAppearsIsShown) {
   const fs::path image = rooms / "tt_a01_2.png";
   fs::remove(image);
   WriteImage(run / "effect.png", 1400, 800, {30, 1, 255});
-  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "screen 1", "wait 2", "probe missing 0.5 0.5",
+  const AppRun app = Run({"wait 2", "command room tt_a01", "wait 2", "screen 1", "wait 2", "probe missing 0.5 0.15",
                           "copy " + (run / "effect.png").string() + " " + image.string(), "touch " + image.string(),
                           "wait 3", "probe appeared 0.5 0.5", "state",
                           // Shown afresh, the screen looks the same.
@@ -223,11 +226,41 @@ TEST_F(ViewerFrame, AScreenImageThatAppearsIsShown) {
   ExpectClean(app);
   EXPECT_EQ(Reports(app, "room"), (std::vector<std::string>{"tt_a01"})) << app.output;
   // Screen 1 is faded fully into the fade palette 2.
-  EXPECT_TRUE(Near(app, "missing", body2));
+  EXPECT_TRUE(Near(app, "missing", {0, 0, 0}, 10));
   EXPECT_FALSE(Near(app, "appeared", body2, 40)) << app.output;
   const auto shown = app.ProbeValue("shown");
   ASSERT_TRUE(shown.has_value()) << app.output;
   EXPECT_TRUE(Near(app, "appeared", *shown, 1));
+}
+
+// The placeholder comes out nearly black through the room shader whatever the
+// palette, with a few light lines (a crossed-out box): after the start room
+// failed to load (the engine's white default palettes; the image bound through
+// its sRGB view) and for a screen whose image is missing or does not decode
+// (the room's palettes; the UNORM view). The rectangle is the plane's part
+// clear of the side panel.
+TEST_F(ViewerFrame, ThePlaceholderIsDarkWhateverThePalette) {
+  fs::remove(rooms / "tt_a01_2.png");
+  WriteOneScreenRoom(game, "tt_bad", 1400, 800, {30, 0, 0}, 1);
+  WriteText(rooms / "tt_bad_1.png", "not a png");
+  const std::string clear = " " + std::string(placeholderRect);
+  const AppRun app = Run({"wait 2", "brightness failed" + clear, "command room tt_a01", "wait 2", "screen 1", "wait 3",
+                          "brightness missing" + clear, "command room tt_bad", "wait 3", "brightness broken" + clear,
+                          "quit"});
+  ExpectClean(app, {"tt_bad_1.png"});
+  const std::vector<std::string> reports = Reports(app, "brightness");
+  ASSERT_EQ(reports.size(), 3u) << app.output;
+  for (const std::string& report : reports) {
+    SCOPED_TRACE(report);
+    std::istringstream in(report);
+    std::string name;
+    int dark = -1, light = -1, all = -1;
+    in >> name >> dark >> light >> all;
+    ASSERT_GT(all, 0);
+    EXPECT_GE(dark * 100, all * 90) << "mostly dark";
+    EXPECT_GE(light * 200, all) << "light lines show";
+    EXPECT_LE(light * 100, all * 10) << "the lines are thin";
+  }
 }
 
 // 100 room loads and 100 hot reloads in one run: resident memory stays

@@ -20,10 +20,13 @@ background), arrow_left.png and arrow_right.png (the steppers), open.png (a
 folder), filter.png, neuron.png and aura.png (the toggles and the ring shown
 around a toggle that is on).
 
-fink.png: a 1400 x 800 screen in the game's coding (see resources/Shaders/
-room.shader), so the palette colours it: sky behind a frame of near walls,
-lit pillars and a dark shelf, symmetric top to bottom. It uses only the
-bytes 0 and 255, which read alike through the sRGB and the UNORM view.
+fink.png: the placeholder the viewer shows after a failed room load and for a
+screen whose image is missing or does not decode: a 1400 x 800 screen in the
+game's coding (see resources/Shaders/room.shader) that comes out nearly black
+whatever the palette, with a light crossed-out box in its middle (the usual
+sign of a missing picture), so it never passes for a room, and the side
+panel's white labels stay legible over it (the box keeps clear of the panel). It uses only the bytes 0 and 255, which read alike through the
+sRGB and the UNORM view.
 """
 import os
 import struct
@@ -144,28 +147,47 @@ def ui_images():
 
 # ---- placeholder screen ----
 
+# The room shader takes most of a pixel's colour from the palette, which may
+# be anything (the engine's white default texture before any room loaded, so
+# plain surface codes and the sky come out white). Decals are the exception:
+# their colour stands in the image's own top row, at column 255 - blue, and a
+# black decal on the nearest layer (depth 0, no fog) keeps a tenth of 0.3
+# times the surface colour: at most 8 of 255, whatever the palette.
 # Codes whose bytes are only 0 and 255 read the same through an image's sRGB
 # and UNORM views, so the placeholder looks alike whichever view binds it:
-NEAR_DARK = (0, 0, 0, 255)   # red 0: the nearest layer in shade
-LIT = (255, 0, 0, 255)       # red 255: a sunlit surface facing up, layer 14
-SKY = (255, 255, 255, 255)
+#   green 255 is a platform (16) and a decal (8), no effect colour;
+#   red 0 is the nearest layer in shade; red 255 a sunlit surface facing up,
+#   which the shader lightens towards white under a decal.
+BACKGROUND = (0, 255, 255, 255)  # blue 255: the decal colour of column 0
+LINE = (255, 255, 0, 255)        # blue 0: the decal colour of column 255
+DECAL_BLACK = (0, 0, 0, 255)     # top row, column 0
+DECAL_WHITE = (255, 255, 255, 255)  # top row, column 255
 
 
 def fink():
     width, height = 1400, 800
+    box_width, box_height, half = 600, 340, 3  # the crossed-out box, half a line's width
+    left, right = (width - box_width) // 2, (width + box_width) // 2 - 1
+    top, bottom = (height - box_height) // 2, (height + box_height) // 2 - 1
+    slope = (bottom - top) / (right - left)
+
+    def on_line(x, y):
+        inside = left - half <= x <= right + half and top - half <= y <= bottom + half
+        if not inside:
+            return False
+        frame = min(abs(x - left), abs(x - right), abs(y - top), abs(y - bottom)) <= half
+        # Distance to each diagonal, measured across the line.
+        across = (1 + slope * slope) ** 0.5
+        down = abs((y - top) - slope * (x - left)) / across
+        up = abs((y - top) - slope * (right - x)) / across
+        return frame or min(down, up) <= half
 
     def pixel(x, y):
-        yy = min(y, height - 1 - y)  # distance from the nearer of top and bottom
-        # Near walls: a frame 3 tiles thick.
-        if x < 60 or x >= width - 60 or yy < 60:
-            return NEAR_DARK
-        # Lit pillars every 7 tiles behind a dark shelf across the centre.
-        if abs(y - (height - 1) / 2) <= 30 and 200 <= x < width - 200:
-            return NEAR_DARK
-        px = (x - 60) % 140
-        if 40 <= px < 100 and yy >= 120:
-            return LIT
-        return SKY
+        if y == 0 and x == 0:
+            return DECAL_BLACK
+        if y == 0 and x == 255:
+            return DECAL_WHITE
+        return LINE if on_line(x, y) else BACKGROUND
 
     write_png(os.path.join(RESOURCES, "fink.png"), width, height, pixel)
 

@@ -16,6 +16,10 @@
 //   copy <from> <to>       copy a file over another
 //   probe <name> <fx> <fy> report the window's pixel at fractions of its size
 //   screenshot <file>      write the window's pixels as a PNG file
+//   brightness <name> <fx0> <fy0> <fx1> <fy1>  report how many pixels of that rectangle
+//                          (fractions of the window) are dark (no channel above 40) and
+//                          light (a channel of 100 or more): "app: brightness <name> <dark>
+//                          <light> <all>"
 //   palettes <palette> <fade palette> <fade> <effect A> <effect B>
 //   screen <index>         show a screen of the loaded room
 //   index <position>       set the palette list position (as the palette stepper does)
@@ -70,7 +74,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <malloc.h>
 
 #include <deque>
@@ -244,6 +250,17 @@ void SetFade(int screen, float value) {
   else Say("no slider " + std::to_string(screen));
 }
 
+void ReportBrightness(const std::vector<std::string>& w) {
+  zel::Window* window = zel::vkContext.mainWindow;
+  const float x0 = Number(w.at(2)), y0 = Number(w.at(3)), x1 = Number(w.at(4)), y1 = Number(w.at(5));
+  auto count = [&](const std::function<bool(const zel::test::harness::Rgb&)>& accept) {
+    return std::to_string(zel::test::harness::CountPixels(window, x0, y0, x1, y1, accept));
+  };
+  auto most = [](const zel::test::harness::Rgb& p) { return std::max({p.r, p.g, p.b}); };
+  Say("brightness " + w.at(1) + " " + count([&](const auto& p) { return most(p) <= 40; }) + " " +
+      count([&](const auto& p) { return most(p) >= 100; }) + " " + count([](const auto&) { return true; }));
+}
+
 void ReportMemory() {
   std::ifstream status("/proc/self/status");
   std::string rss = "unknown";
@@ -315,6 +332,7 @@ bool Step() {
     else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
     else if (op == "colourings") Say("colourings " + std::to_string(rain::application->roomColouring.Renders()));
+    else if (op == "brightness") ReportBrightness(w);
     else if (op == "overlay") ReportOverlay();
     else if (op == "memory") ReportMemory();
     else if (op == "rooms") LoadRooms(w.at(1));
