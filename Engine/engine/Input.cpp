@@ -73,7 +73,7 @@ struct Injection {
   std::array<bool, GLFW_KEY_LAST + 1> keys{};
   std::array<bool, mouseButtonCount> buttons{};
   double cursorX = 0, cursorY = 0;
-  enum class Kind { Key, Scroll, Size, Close };
+  enum class Kind { Key, MouseButton, Scroll, Size, Close };
   struct Event {
     Kind kind;
     int window;
@@ -170,15 +170,20 @@ void PollWindow(int window) {
   UpdateCursor(w == vkContext.mainWindow ? 0 : w->windowId);
   in.heldChar = -1;
   in.heldCharOut = 0;
+  // A press recorded since the last poll counts as down even when its release
+  // came before this poll.
   for (int8_t code : pollOrder) {
     const int glfwKey = glfwKeyOfCode[code];
-    const bool down = RawKeyDown(in.glfwWindow, glfwKey);
+    const bool down = RawKeyDown(in.glfwWindow, glfwKey) || in.keysPressedSincePoll[static_cast<size_t>(code)];
     const int16_t held = HeldCharOf(code);
     if (held >= 0 && down) in.heldChar = held;
     in.keys[code] = NextState(in.keys[code], down);
   }
   for (int button = 0; button < mouseButtonCount; ++button)
-    in.mouseButtons[button] = NextState(in.mouseButtons[button], RawButtonDown(in.glfwWindow, button));
+    in.mouseButtons[button] = NextState(in.mouseButtons[button], RawButtonDown(in.glfwWindow, button) ||
+                                                                     in.buttonsPressedSincePoll[static_cast<size_t>(button)]);
+  in.keysPressedSincePoll.reset();
+  in.buttonsPressedSincePoll.reset();
 
   // Held-character repeat: emit at once, then each time the timer has run down.
   if (KeyHeld(Keys::LeftShift, 0) && in.heldChar >= 'a' && in.heldChar <= 'z') in.heldChar -= 32;
@@ -205,6 +210,7 @@ void PumpEvents() {
     if (!w) continue;
     switch (e.kind) {
     case Injection::Kind::Key: GlfwCallback_Key(w->handle, e.a, 0, e.b, 0); break;
+    case Injection::Kind::MouseButton: GlfwCallback_MouseButton(w->handle, e.a, e.b, 0); break;
     case Injection::Kind::Scroll: GlfwCallback_Scroll(w->handle, 0, e.value); break;
     case Injection::Kind::Size: GlfwCallback_WindowSize(w->handle, e.a, e.b); break;
     case Injection::Kind::Close: GlfwCallback_WindowClose(w->handle); break;
@@ -230,6 +236,9 @@ void CursorPosition(double x, double y) {
 void KeyEvent(int window, int glfwKey, int action) {
   injection.events.push_back({Injection::Kind::Key, window, glfwKey, action, 0});
 }
+void MouseButtonEvent(int window, int button, int action) {
+  injection.events.push_back({Injection::Kind::MouseButton, window, button, action, 0});
+}
 void ScrollEvent(int window, double offset) {
   injection.events.push_back({Injection::Kind::Scroll, window, 0, 0, offset});
 }
@@ -243,7 +252,8 @@ void Clear() { injection = Injection{}; }
 
 void InstallWindowCallbacks() {
   Window::eventCallbacks = {GlfwCallback_WindowSize, GlfwCallback_WindowIconify, GlfwCallback_WindowFocus,
-                            GlfwCallback_WindowClose, GlfwCallback_Key,        GlfwCallback_Scroll};
+                            GlfwCallback_WindowClose, GlfwCallback_Key,        GlfwCallback_MouseButton,
+                            GlfwCallback_Scroll};
 }
 
 void GlfwCallback_WindowSize(GLFWwindow* handle, int width, int height) {
@@ -285,8 +295,18 @@ void GlfwCallback_Key(GLFWwindow* handle, int key, int, int action, int) {
   Window* w = Graphics::FindWindowByHandle(handle);
   if (!w) return;
   const bool shift = Input::KeyHeldUnblocked(Keys::LeftShift, 0);
+  // GLFW_KEY_UNKNOWN (-1) would match the codes no key feeds.
+  if (action == GLFW_PRESS && key >= 0)
+    if (const auto code = std::find(glfwKeyOfCode.begin(), glfwKeyOfCode.end(), key); code != glfwKeyOfCode.end())
+      w->input.keysPressedSincePoll.set(static_cast<size_t>(code - glfwKeyOfCode.begin()));
   if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
   if (char c = TypedCharOf(key, shift)) w->input.typedText.push_back(c);
+}
+
+void GlfwCallback_MouseButton(GLFWwindow* handle, int button, int action, int) {
+  Window* w = Graphics::FindWindowByHandle(handle);
+  if (w && action == GLFW_PRESS && button >= 0 && button < mouseButtonCount)
+    w->input.buttonsPressedSincePoll.set(static_cast<size_t>(button));
 }
 
 void GlfwCallback_Scroll(GLFWwindow* handle, double, double yOffset) {

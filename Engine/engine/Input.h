@@ -3,8 +3,12 @@
 // pump, and the GLFW callbacks that keep window records and input blocks
 // current.
 //
-// Input is polled once per frame per window; only typed text and scrolling
-// arrive as events. Tests feed input through the injection hook below: the
+// Input is polled once per frame per window; typed text and scrolling arrive
+// as events. Key and mouse-button presses are also recorded as they arrive,
+// and the next poll counts a recorded press as down: a click or a key tap that
+// begins and ends between two polls (a slow frame) still reads as pressed and
+// held for one frame and as released on the next. Tests feed input through
+// the injection hook below: the
 // injected state replaces GLFW's answers at the next poll and injected events
 // run through the same callbacks right after the event pump, so nothing
 // downstream can tell them from real input.
@@ -43,6 +47,7 @@ void KeyState(int glfwKey, bool down);
 void MouseButtonState(int button, bool down);
 void CursorPosition(double x, double y); // window units, origin top-left
 void KeyEvent(int window, int glfwKey, int action);
+void MouseButtonEvent(int window, int button, int action);
 void ScrollEvent(int window, double offset);
 void SizeEvent(int window, int width, int height);
 void CloseEvent(int window);
@@ -60,6 +65,7 @@ void GlfwCallback_WindowIconify(GLFWwindow* handle, int iconified);
 void GlfwCallback_WindowFocus(GLFWwindow* handle, int focused);
 void GlfwCallback_WindowClose(GLFWwindow* handle);
 void GlfwCallback_Key(GLFWwindow* handle, int key, int scancode, int action, int mods);
+void GlfwCallback_MouseButton(GLFWwindow* handle, int button, int action, int mods);
 void GlfwCallback_Scroll(GLFWwindow* handle, double xOffset, double yOffset);
 
 } // namespace zel

@@ -70,6 +70,7 @@ int Window::Create(const std::string& title, int width, int height, bool fullscr
   glfwSetWindowFocusCallback(handle, eventCallbacks.focus);
   glfwSetWindowCloseCallback(handle, eventCallbacks.close);
   glfwSetKeyCallback(handle, eventCallbacks.key);
+  glfwSetMouseButtonCallback(handle, eventCallbacks.mouseButton);
   glfwSetScrollCallback(handle, eventCallbacks.scroll);
 
   const bool wasUp = vkContext.vulkanUp;

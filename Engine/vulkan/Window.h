@@ -27,6 +27,7 @@ struct WindowEventCallbacks {
   void (*focus)(GLFWwindow* handle, int focused) = nullptr;
   void (*close)(GLFWwindow* handle) = nullptr;
   void (*key)(GLFWwindow* handle, int key, int scancode, int action, int mods) = nullptr;
+  void (*mouseButton)(GLFWwindow* handle, int button, int action, int mods) = nullptr;
   void (*scroll)(GLFWwindow* handle, double xOffset, double yOffset) = nullptr;
 };
 

@@ -10,6 +10,7 @@
 
 #include "Engine/core/Vector.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ struct WindowInput {
   char heldCharOut = 0;
   std::string typedText;
   Vector2 cursorDelta;
+  // Presses the key and mouse-button callbacks saw since the last poll.
+  std::bitset<keyCount> keysPressedSincePoll;
+  std::bitset<mouseButtonCount> buttonsPressedSincePoll;
 
   WindowInput() = default;
   explicit WindowInput(GLFWwindow* window);

@@ -26,6 +26,12 @@ std::vector<std::string> Click(const std::string& target) {
   return {"pointer-on " + target, "wait 1", "button 0 down", "wait 2", "button 0 up", "wait 2"};
 }
 
+// Left-button click on a widget whose press and release both arrive between
+// two frames (a slow frame on a software device).
+std::vector<std::string> QuickClick(const std::string& target) {
+  return {"pointer-on " + target, "wait 1", "button-event 0 press", "button-event 0 release", "wait 2"};
+}
+
 // The scripts' pieces in order.
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -163,6 +169,21 @@ TEST_F(ViewerWidgets, TheOpenButtonLoadsTheChosenScreenImage) {
   EXPECT_TRUE(app.Has("app: room tt_a01\n")) << app.output;
   EXPECT_TRUE(app.Has("app: screen 1\n")) << app.output;
   EXPECT_TRUE(app.Has("app: sliders 0.500 1.000\n")) << app.output;
+}
+
+// A click shorter than a frame is one click: a stepper steps once, a toggle
+// turns on, the folder button opens the chooser once.
+TEST_F(ViewerWidgets, ClicksShorterThanAFrameAreOneClick) {
+  const AppRun app = RunWide(Join({{"wait 2", "command room tt_a01", "wait 3"},
+                                   QuickClick("element:panel2"),
+                                   QuickClick("element:toggleFilter"),
+                                   QuickClick("element:openFile"),
+                                   {"wait 2", "state", "quit"}}));
+  ExpectClean(app);
+  EXPECT_TRUE(app.Has("app: palette index 2 fade index 2\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: boxes [2] [2] [3] [20]\n")) << app.output;
+  EXPECT_TRUE(app.Has("app: toggles filter 1 neuron 0\n")) << app.output;
+  EXPECT_EQ(app.Count("app: chooser Open Room"), 1u) << app.output;
 }
 
 // The open dialog starts where the last room was opened, or in the game's

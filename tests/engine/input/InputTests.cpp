@@ -88,11 +88,52 @@ TEST_F(InputTest, KeyStateTransitionsAcrossPolls) {
     EXPECT_EQ(Input::KeyPressed(Keys::W), s.pressed);
     EXPECT_EQ(Input::KeyReleased(Keys::W), s.released);
   }
-  // A press and release between two polls is never seen.
-  Hold(GLFW_KEY_W, true);
-  Hold(GLFW_KEY_W, false);
+}
+
+// A key tap or a click whose press and release both arrive between two polls
+// (a slow frame) reads as pressed and held for one frame, then as released.
+TEST_F(InputTest, PressesBetweenTwoPollsCountForOneFrame) {
+  Input::Inject::CursorPosition(10, 10); // the state comes from the hook, up at every poll
+  Type(GLFW_KEY_W, GLFW_PRESS);
+  Type(GLFW_KEY_W, GLFW_RELEASE);
+  Input::Inject::MouseButtonEvent(0, 0, GLFW_PRESS);
+  Input::Inject::MouseButtonEvent(0, 0, GLFW_RELEASE);
+  struct Step {
+    bool held, pressed, released;
+  };
+  const Step steps[] = {{true, true, false}, {false, false, true}, {false, false, false}};
+  int frame = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("frame " + std::to_string(frame++));
+    Frame();
+    EXPECT_EQ(Input::KeyHeld(Keys::W), s.held);
+    EXPECT_EQ(Input::KeyPressed(Keys::W), s.pressed);
+    EXPECT_EQ(Input::KeyReleased(Keys::W), s.released);
+    EXPECT_EQ(Input::MouseButtonHeld(0), s.held);
+    EXPECT_EQ(Input::MouseButtonPressed(0), s.pressed);
+    EXPECT_EQ(Input::MouseButtonReleased(0), s.released);
+    EXPECT_FALSE(Input::MouseButtonHeld(1));
+  }
+
+  // Releases, repeats and unknown keys press nothing; a press belongs to its own window.
+  Window* second = AddWindow();
+  Type(GLFW_KEY_A, GLFW_RELEASE);
+  Type(GLFW_KEY_A, GLFW_REPEAT);
+  Type(GLFW_KEY_UNKNOWN, GLFW_PRESS);
+  Input::Inject::MouseButtonEvent(0, 2, GLFW_RELEASE);
+  Input::Inject::MouseButtonEvent(second->windowId, 1, GLFW_PRESS);
   Frame();
-  EXPECT_FALSE(Input::KeyHeld(Keys::W));
+  EXPECT_FALSE(Input::AnyKeyHeld(0));
+  EXPECT_FALSE(Input::AnyMouseActivity(0));
+  EXPECT_TRUE(Input::MouseButtonPressed(1, second->windowId));
+
+  // A press still held at the poll is the ordinary press.
+  Type(GLFW_KEY_W, GLFW_PRESS);
+  Hold(GLFW_KEY_W, true);
+  Frame();
+  EXPECT_TRUE(Input::KeyPressed(Keys::W));
+  Frame();
+  EXPECT_TRUE(Input::KeyHeld(Keys::W));
   EXPECT_FALSE(Input::KeyPressed(Keys::W));
 }
 

@@ -10,6 +10,8 @@
 //   wait <frames>          let frames run
 //   command <line>         run a console line
 //   key <glfw key> down|up / button <0..2> down|up / pointer <x> <y>   inject input
+//   button-event <0..2> press|release  inject a mouse-button event on the main window
+//                          (several before one wait: a click shorter than a frame)
 //   scroll <steps>         inject a scroll event on the main window
 //   touch <path>           set a file's write time to now
 //   write <path> <text>    replace a file's content ("\n" in the text is a line feed)
@@ -314,6 +316,8 @@ bool Step() {
     else if (op == "key") zel::Input::Inject::KeyState(Integer(w.at(1)), w.at(2) == "down");
     else if (op == "button") zel::Input::Inject::MouseButtonState(Integer(w.at(1)), w.at(2) == "down");
     else if (op == "pointer") zel::Input::Inject::CursorPosition(Number(w.at(1)), Number(w.at(2)));
+    else if (op == "button-event")
+      zel::Input::Inject::MouseButtonEvent(0, Integer(w.at(1)), w.at(2) == "press" ? GLFW_PRESS : GLFW_RELEASE);
     else if (op == "scroll") zel::Input::Inject::ScrollEvent(0, Number(w.at(1)));
     else if (op == "touch") fs::last_write_time(w.at(1), fs::file_time_type::clock::now());
     else if (op == "write") {
