@@ -146,6 +146,8 @@ void Mesh::SetVertices(void* data, int count, const VertexStructure& layout) {
 }
 
 void Mesh::SetVertices(const Vertex* vertices, unsigned count) {
+  // Refused before the copy: a copy of no vertices would be left behind by the fatal error.
+  if (count == 0) FatalError(msg::verticesCountZero);
   SetVertices(CopyBytes(vertices, size_t{count} * sizeof(Vertex)), static_cast<int>(count),
               static_cast<uint16_t>(sizeof(Vertex)), nullptr);
 }
@@ -158,6 +160,7 @@ void Mesh::SetIndices(unsigned int* const& newIndices, const unsigned& count) {
 }
 
 void Mesh::SetIndices(const unsigned int* newIndices, const unsigned& count) {
+  if (count == 0) FatalError(msg::indicesCountZero); // before the copy, as for the vertices
   SetIndices(CopyIndices(newIndices, count), count);
 }
 

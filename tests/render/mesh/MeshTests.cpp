@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -56,31 +57,40 @@ TEST_F(MeshTest, NewMeshIsEmptyCleanKeepsDataAndUsesTheDefaultLayout) {
   EXPECT_EQ(mesh.bounds.type, BoundsType::Sphere);
 }
 
+// A count of 0 is refused before anything is copied or taken over: the mesh
+// keeps what it had, and data handed over stays with the caller.
 TEST_F(MeshTest, SettersWithZeroCountsStopWithTheirVariantsMessage) {
   const Vertex v[1];
   const unsigned i[1] = {0};
+  const auto handed = std::make_unique<uint8_t[]>(4);
+  const auto handedIndices = std::make_unique<unsigned[]>(1);
   struct Case {
     const char* name;
     std::function<void(Mesh&)> call;
     const char* message;
   } cases[] = {
-      {"take over", [](Mesh& m) { m.SetVertices(new uint8_t[4], 0, 32, nullptr); },
+      {"take over", [&](Mesh& m) { m.SetVertices(handed.get(), 0, 32, nullptr); },
        "Vertices count of 0 not acceptable."},
       {"copy with layout", [&](Mesh& m) { m.SetVertices(static_cast<const void*>(v), 0, DefaultVertexStructure); },
        "Vertices count of 0 while vertex data is not nullptr not acceptable."},
       {"take over with layout",
-       [](Mesh& m) { m.SetVertices(static_cast<void*>(new uint8_t[4]), 0, DefaultVertexStructure); },
+       [&](Mesh& m) { m.SetVertices(static_cast<void*>(handed.get()), 0, DefaultVertexStructure); },
        "Vertices count of 0 while vertex data is not nullptr not acceptable."},
       {"Vertex array of 0", [&](Mesh& m) { m.SetVertices(v, 0u); }, "Vertices count of 0 not acceptable."},
+      {"null Vertex array of 0", [](Mesh& m) { m.SetVertices(static_cast<const Vertex*>(nullptr), 0u); },
+       "Vertices count of 0 not acceptable."},
       {"copied indices of 0", [&](Mesh& m) { m.SetIndices(i, 0u); }, "Indices count of 0 not acceptable."},
-      {"taken indices of 0", [](Mesh& m) { m.SetIndices(static_cast<unsigned*>(new unsigned[1]), 0u); },
+      {"taken indices of 0", [&](Mesh& m) { m.SetIndices(static_cast<unsigned*>(handedIndices.get()), 0u); },
        "Indices count of 0 not acceptable."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
     Mesh mesh;
+    FillQuad(mesh);
     EXPECT_EQ(FatalMessage([&] { c.call(mesh); }), c.message);
+    EXPECT_EQ(mesh.GetVertexCount(), 4);
+    EXPECT_EQ(mesh.GetIndexCount(), 6u);
   }
 }
 
