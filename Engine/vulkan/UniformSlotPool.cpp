@@ -93,7 +93,8 @@ void InitUniformSlotPools() {
 void ShutdownUniformSlotPools() {
   transformSlotPool.DestroySlots();
   zeroSlotPool.DestroySlots();
-  if (LightingPoolInUse()) lightingSlotPool.DestroySlots();
+  // Whatever the lighting switch says now: slots taken while it was on are freed too.
+  lightingSlotPool.DestroySlots();
 }
 
 } // namespace zel

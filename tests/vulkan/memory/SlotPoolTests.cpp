@@ -1,5 +1,7 @@
 // Uniform slot pools over the pooled buffers and the fake device: the
-// occupancy bit rules, growth by 16, and the slots' initial contents.
+// occupancy bit rules, growth by 16, the slots' initial contents, and the
+// shutdown that frees them.
+#include "Engine/core/Zel.h"
 #include "Engine/vulkan/UniformSlotPool.h"
 #include "tests/vulkan/memory/MemoryFixture.h"
 
@@ -67,6 +69,19 @@ TEST_F(SlotPools, SlotsStartWithTheirInitialContentsOnBothSides) {
   FlushPendingBufferOps();
   EXPECT_EQ(StagedCopyCount(), 32u);
   EXPECT_EQ(StagedCopyAt(16).size, 4112u);
+}
+
+// Lighting slots taken while the lighting engine was on are freed at shutdown
+// also when it has been switched off since (they were left behind before).
+TEST_F(SlotPools, ShutdownFreesEverySlotWhateverTheLightingSwitchSays) {
+  Zel::SetLightingEnabled(true);
+  EXPECT_EQ(AllocateLightingUniformSlot(), 0);
+  transformSlotPool.Grow(1);
+  Zel::SetLightingEnabled(false);
+  ShutdownUniformSlotPools();
+  Zel::SetLightingEnabled(true);
+  EXPECT_EQ(lightingSlotPool.SlotCount(), 0);
+  EXPECT_EQ(transformSlotPool.SlotCount(), 0);
 }
 
 } // namespace
