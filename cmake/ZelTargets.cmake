@@ -10,6 +10,26 @@ add_compile_options(-ffp-contract=off)
 if(ZEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # ctest in this build folder runs every test (and every program a test
+  # starts) with leak checking on, undefined behaviour as an error, and the
+  # leak suppressions of tools/sanitize/lsan.supp (third-party libraries
+  # only). The top folder's test file includes the settings before any test
+  # runs; options already in the environment come last, so they win.
+  set(ZEL_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tools/sanitize/lsan.supp)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake @ONLY CONTENT [=[
+# The sanitizer options of ctest in this build folder (cmake/ZelTargets.cmake).
+function(zel_sanitizer_option name value)
+  if(NOT "$ENV{${name}}" STREQUAL "")
+    string(APPEND value ":$ENV{${name}}")
+  endif()
+  set(ENV{${name}} "${value}")
+endfunction()
+zel_sanitizer_option(ASAN_OPTIONS "detect_leaks=1:halt_on_error=1")
+zel_sanitizer_option(UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
+zel_sanitizer_option(LSAN_OPTIONS "suppressions=@ZEL_LSAN_SUPPRESSIONS@:print_suppressions=0")
+]=])
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+    ${PROJECT_BINARY_DIR}/SanitizerEnvironment.cmake)
 endif()
 if(ZEL_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -43,17 +43,6 @@ bool Switch(Args& args, const char* name, void (*function)()) {
   return on;
 }
 
-// The hidden command's state: allocated zeroed on its first run, never released.
-struct MarrowvaneState {
-  float timer = 0;
-  bool finished = false;
-  bool pingedAgain = false;
-  struct Entry {
-    bool shown = false;
-    float time = 0;
-  } entries[10];
-};
-
 void MarrowvaneFrame(MarrowvaneState* state) {
   const auto delta = static_cast<float>(GetDeltaTime());
   if (!state->finished) {

@@ -7,6 +7,7 @@
 #include "Engine/vulkan/Buffer.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
 #include "Engine/vulkan/Pipeline.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,7 @@ protected:
     SetDescriptorBackend(&gpu);
   }
   void TearDown() override {
+    ShutdownUniformSlotPools(); // the slots the test's objects took (Object3D::Create and the like)
     Flush();
     SetGpuBufferBackend(nullptr);
     SetDescriptorBackend(nullptr);

@@ -1,11 +1,13 @@
 // A bound scene with one canvas of the given size in UI units, for UI tests
-// without a device; the binding before it is restored at its end.
+// without a device; the binding before it is restored at its end, and the
+// uniform slots its objects took are freed.
 #pragma once
 
 #include "Engine/core/Sptr.h"
 #include "Engine/scene/Canvas.h"
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Scene.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 
 namespace zel::test {
 
@@ -25,6 +27,7 @@ public:
     canvas = nullptr;
     delete scene;
     Zel::BindScene(previous);
+    ShutdownUniformSlotPools(); // the slots the test's objects took
   }
   CanvasScene(const CanvasScene&) = delete;
   CanvasScene& operator=(const CanvasScene&) = delete;

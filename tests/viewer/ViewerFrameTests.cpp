@@ -276,7 +276,18 @@ TEST_F(ViewerFrame, SoakOfRoomLoadsAndHotReloads) {
   for (int i = 0; i < 100; ++i) script.insert(script.end(), {"command room tt_a01", "wait 1"});
   for (int i = 0; i < 100; ++i) script.insert(script.end(), {"touch " + geometry.string(), "wait 2"});
   script.insert(script.end(), {"wait 3", "state", "memory", "quit"});
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's quarantine holds freed memory back from reuse,
+  // which the resident bound below would count as growth: the viewer runs
+  // without one in that build.
+  const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string savedOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
+  setenv("ASAN_OPTIONS", (savedOptions.empty() ? "" : savedOptions + ":").append("quarantine_size_mb=0").c_str(), 1);
   const AppRun app = Run(script);
+  setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+#else
+  const AppRun app = Run(script);
+#endif
   ExpectClean(app);
   EXPECT_EQ(Reports(app, "room"), (std::vector<std::string>{"tt_a01"})) << app.output;
   const std::vector<std::string> memory = Reports(app, "memory");

@@ -31,6 +31,18 @@ void SwitchContext(Args& args);
 void TerminalMode(Args& args);
 void Marrowvane(Args& args);
 
+// The hidden command's state, held as its frame-loop function's heap data:
+// allocated zeroed on its first run, never released by the engine.
+struct MarrowvaneState {
+  float timer = 0;
+  bool finished = false;
+  bool pingedAgain = false;
+  struct Entry {
+    bool shown = false;
+    float time = 0;
+  } entries[10];
+};
+
 // The list message of ls: "[index: name] " entries, a line break before an
 // entry that would pass 120 columns.
 std::string FormatList(const std::vector<std::string>& names);

@@ -32,6 +32,9 @@ protected:
     zel::frameloopFunctions.clear();
   }
   void TearDown() override {
+    // The hidden command's state is the heap data of its function, which the engine never releases.
+    if (zel::frameloopFunction* hidden = zel::GetFrameloopFunction("marrowvane"))
+      delete static_cast<cc::detail::MarrowvaneState*>(hidden->heapDataPtr);
     zel::frameloopFunctions.clear();
     cc::Registry.clear();
     cc::currentContext.clear();

@@ -2,6 +2,7 @@
 // short by the next, the idle clock, walls that stop a move, the easing and
 // angle wrapping, and the camera-relative steps and sprite flips.
 #include "Engine/core/Time.h"
+#include "Engine/debug/Debug.h"
 #include "samples/tiles/Entity.h"
 #include "samples/tiles/TileScene.h"
 #include "tests/samples/tiles/TileWorldFixture.h"
@@ -24,6 +25,7 @@ protected:
   }
   void TearDown() override {
     jex::DeleteEntities();
+    zel::Debug::ClearTrackedValues(); // a move tracks the facing angle as an owned copy ("rot")
     zel::deltaTime = 0;
     TileWorldTest::TearDown();
   }

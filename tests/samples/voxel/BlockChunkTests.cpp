@@ -32,7 +32,7 @@ TEST_F(VoxelTest, BlockTableHoldsAirAndStoneAndAnswersAirOutOfRange) {
 }
 
 TEST_F(VoxelTest, ATableThatSkipsAnIdKeepsTheStartEntryThere) {
-  BuildBlockTable({Block(0, BlockModel::None, "air"), Block(3, BlockModel::Block, "brick")});
+  ReplaceBlockTable({Block(0, BlockModel::None, "air"), Block(3, BlockModel::Block, "brick")});
   ASSERT_EQ(blockCount, 4);
   for (uint16_t id : {1, 2}) {
     SCOPED_TRACE(id);
@@ -93,7 +93,7 @@ TEST_F(VoxelTest, BorderLookupsReadTheNeighboursSectionsOnlyAcrossTheBorder) {
   Chunk c(32, 32, 32, 0, 0, 0, true);
   auto borders = std::make_unique<ChunkBorders>();
   // Distinct ids in the entries each lookup must read; the table knows ids up to 7.
-  BuildBlockTable({Block(0, BlockModel::None, "air"), Block(1, BlockModel::Block, "stone"),
+  ReplaceBlockTable({Block(0, BlockModel::None, "air"), Block(1, BlockModel::Block, "stone"),
                    Block(2, BlockModel::Block, "posY"), Block(3, BlockModel::Block, "negY"),
                    Block(4, BlockModel::Block, "negX"), Block(5, BlockModel::Block, "posX"),
                    Block(6, BlockModel::Block, "posZ"), Block(7, BlockModel::Block, "negZ")});

@@ -139,7 +139,7 @@ TEST_F(VoxelTest, StoneInTheNextChunkHidesTheFaceAcrossTheBorder) {
 }
 
 TEST_F(VoxelTest, UnknownModelIsReportedInBothPassesAndSkipped) {
-  BuildBlockTable(
+  ReplaceBlockTable(
       {Block(0, BlockModel::None, "air"), Block(1, BlockModel::Block, "stone"), Block(2, BlockModel(7), "odd")});
   Chunk c(32, 32, 32, 0, 0, 0, true);
   Put(c, 1, 1, 1, 1);

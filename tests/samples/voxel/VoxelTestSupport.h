@@ -26,6 +26,16 @@ protected:
     chunksToMesh.clear();
     viewExtent = ViewExtent();
     if (tasksRunning) Task_Shutdown();
+    delete[] blockTable;
+    blockTable = nullptr;
+    blockCount = 0;
+  }
+  // A table of the test's own in place of the set-up's, which is freed (the
+  // engine keeps a replaced table for readers that may still hold entries).
+  static void ReplaceBlockTable(const std::vector<Block>& definitions) {
+    Block* previous = blockTable;
+    BuildBlockTable(definitions);
+    delete[] previous;
   }
   void StartWorkers() {
     Task_Init();

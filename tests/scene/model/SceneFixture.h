@@ -4,6 +4,7 @@
 
 #include "Engine/scene/FactoryHub.h"
 #include "Engine/scene/Scene.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 #include "tests/scene/RecordingGpu.h"
 #include "tests/support/LogCapture.h"
 
@@ -31,6 +32,7 @@ protected:
     delete scene;
     Zel::BindScene(previous);
     Zel::BindCanvas(sptr<Canvas*>());
+    ShutdownUniformSlotPools(); // the slots the test's objects took
     Flush();
     SetGpuBufferBackend(nullptr);
     SetDescriptorBackend(nullptr);
