@@ -3,7 +3,8 @@
 // way the benchmark times its own: the first vkQueuePresentKHR has returned
 // and the queue is idle. It prints "first frame ms <value>" on standard error,
 // the milliseconds since the steady clock read ZEL_FIRST_PRESENT_SINCE (in
-// nanoseconds, the parent's start of the process).
+// nanoseconds, the parent's start of the process), then "peak MiB <value>",
+// the process's peak resident memory so far.
 //
 // With ZEL_STEADY_FRAMES=<n> it times the program's steady frame instead, the
 // way the viewer benchmark and the floor program time theirs: the queue is
@@ -23,6 +24,7 @@
 #include <vulkan/vulkan.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +49,10 @@ void ReportFirstPresent() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  std::fprintf(stderr, "first frame ms %.3f\n", static_cast<double>(nanoseconds - std::atoll(since)) / 1e6);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::fprintf(stderr, "first frame ms %.3f\npeak MiB %.1f\n", static_cast<double>(nanoseconds - std::atoll(since)) / 1e6,
+               static_cast<double>(usage.ru_maxrss) / 1024);
   std::fflush(stderr);
 }
 

@@ -16,6 +16,7 @@
 //   bash tools/gpu-env.sh ./build/bench/viewer/floor_quad_bench
 #define GLFW_INCLUDE_VULKAN
 #include <GLFW/glfw3.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -533,7 +534,8 @@ void BM_FloorFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
   // "--first-frame --startup-since=<ns>": start, present one frame, print the
   // milliseconds since the steady clock read <ns> (the parent's start of this
-  // process) as "first frame ms <value>", end.
+  // process) as "first frame ms <value>" and the peak resident memory so far
+  // as "peak MiB <value>", end.
   bool firstFrameOnly = false;
   long long since = -1;
   std::vector<char*> args;
@@ -555,7 +557,9 @@ int main(int argc, char** argv) {
       const long long now =
           std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count();
-      std::printf("first frame ms %.3f\n", double(now - since) / 1e6);
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      std::printf("first frame ms %.3f\npeak MiB %.1f\n", double(now - since) / 1e6, double(usage.ru_maxrss) / 1024);
       return 0;
     }
     floorProgram = &floor;

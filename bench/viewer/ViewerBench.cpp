@@ -15,14 +15,15 @@
 //     wall-clock time of a frame, the queue idle after each present, after a
 //     warm-up);
 //   - parts: the engine's own decoder, and a fresh texture per screen;
-//   - start-up: this program started anew (--startup-room, five times) to
+//   - start-up: this program started anew (--startup-room, seven times) to
 //     its first presented room screen, split into the engine's start-up, the
 //     viewer's start, the room load and the first frame, against the floor
 //     program's start to its first frame and, where vulkan-tools is
 //     installed, vkcube's start to its first presented frame, timed by a
-//     preloaded probe library (goal: at most 1.5x vkcube). The viewer's own
-//     start room is not in the data set: its failed load and placeholder
-//     count in;
+//     preloaded probe library (goal: at most 1.5x vkcube), and the peak
+//     resident memory of each at that frame (goal: at most 1.5x vkcube's).
+//     The viewer's own start room is not in the data set: its failed load
+//     and placeholder count in;
 //   - hot reload: the room's geometry file, and separately its shown screen
 //     image, rewritten on disk (in a copy of the room's files), to the first
 //     presented frame that shows the reloaded room: frames after the write
@@ -41,9 +42,10 @@
 // clock; "draw_calls" counts the frame's draws.
 //
 //   bash tools/gpu-env.sh ./build/bench/viewer/viewer_bench [--screenshots=<folder>] [--skip-startup]
-//                                                         [--rounds=<n>] [--rounds-only]
+//                                                         [--rounds=<n>] [--rounds-only] [--startup-only]
 //
-// --skip-startup leaves out the start-up runs (fifteen process starts).
+// --skip-startup leaves out the start-up runs (21 process starts);
+// --startup-only measures them alone.
 // After the table, the steady frames are measured again in n interleaved
 // rounds (5 unless given; 0 for none): the floor program, then the room frame
 // with icons, without icons and without the room plane, in each round; the
@@ -76,6 +78,7 @@
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -717,13 +720,21 @@ int64_t SteadyNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// The peak resident memory of this process so far, in MiB.
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 // Set in a start-up run ("--startup-since=<ns>"): the steady clock (shared by
 // every process of the machine) when the parent started this process.
 int64_t startupSince = -1;
 
 // The before-first-frame callback of a start-up run: the viewer's start (whose
 // start room is not in the data set), the chosen room, its first frame
-// presented, the time since the parent started this process, quit.
+// presented, the time since the parent started this process and the peak
+// resident memory so far, quit.
 void StartupRun() {
   auto since = [](int64_t from) { return static_cast<double>(SteadyNanoseconds() - from) / 1e6; };
   const int64_t engineUp = SteadyNanoseconds();
@@ -737,18 +748,21 @@ void StartupRun() {
               since(startupSince), static_cast<double>(engineUp - startupSince) / 1e6,
               static_cast<double>(viewerUp - engineUp) / 1e6, static_cast<double>(roomLoaded - viewerUp) / 1e6,
               since(roomLoaded));
+  std::printf("peak MiB %.1f\n", PeakResidentMiB());
   std::fflush(stdout);
   Zel::Quit();
 }
 
 // A program whose start is timed: its arguments, where each "{since}" stands
 // for the steady clock's nanoseconds just before the start; the text its
-// output gives the milliseconds after (empty: the time until it exits); the
-// times of its starts with the rest of each start's line after the number.
+// output gives the milliseconds after, and "peak MiB <value>" its peak
+// resident memory at that point; the times of its starts with the rest of
+// each start's line after the number, and their peaks.
 struct TimedStart {
   std::vector<std::string> argv;
   std::string key;
   std::vector<std::pair<double, std::string>> times;
+  std::vector<double> peaks;
   bool failed = false;
 
   void Run() {
@@ -760,19 +774,20 @@ struct TimedStart {
     // Both streams: the first-present probe reports on standard error.
     std::string output;
     const int code = zel::platform::RunProgram(args, {}, &output, &output);
-    const size_t at = key.empty() ? std::string::npos : output.find(key);
-    if (code != 0 || (!key.empty() && at == std::string::npos)) {
+    const size_t at = output.find(key);
+    if (code != 0 || at == std::string::npos) {
       failed = true;
-      return;
-    }
-    if (key.empty()) {
-      times.push_back({static_cast<double>(SteadyNanoseconds() - since) / 1e6, std::string()});
       return;
     }
     const std::string rest = output.substr(at + key.size(), output.find('\n', at) - at - key.size());
     const size_t end = rest.find(' ');
     if (const auto ms = zel::platform::ParseFloat(rest.substr(0, end)))
       times.push_back({*ms, end == std::string::npos ? std::string() : rest.substr(end + 1)});
+    const std::string peakKey = "peak MiB ";
+    if (const size_t peak = output.find(peakKey); peak != std::string::npos)
+      if (const auto mib = zel::platform::ParseFloat(
+              output.substr(peak + peakKey.size(), output.find('\n', peak) - peak - peakKey.size())))
+        peaks.push_back(*mib);
   }
 
   // The median start, or nothing when a start failed.
@@ -781,6 +796,21 @@ struct TimedStart {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
   }
+
+  // "min..max ms" of the starts and, when every start reported it, "peak
+  // <median> MiB (min..max)"; call after Median.
+  std::string Spread() {
+    char text[160];
+    std::snprintf(text, sizeof text, "(%.0f..%.0f ms)", times.front().first, times.back().first);
+    std::string result = text;
+    if (!peaks.empty() && peaks.size() == times.size()) {
+      std::sort(peaks.begin(), peaks.end());
+      std::snprintf(text, sizeof text, ", peak memory %.1f MiB (%.1f..%.1f)", peaks[peaks.size() / 2],
+                    peaks.front(), peaks.back());
+      result += text;
+    }
+    return result;
+  }
 };
 
 // Start to the first presented room screen, against the floor program's start
@@ -788,12 +818,13 @@ struct TimedStart {
 // presented frame in a window of the same size: vkcube runs with the probe
 // library preloaded (FirstPresentProbe.cpp), which reports when its first
 // vkQueuePresentKHR has returned and the queue is idle. The three take turns,
-// so that the machine's load of the moment weighs on all of them alike.
+// so that the machine's load of the moment weighs on all of them alike. Each
+// also reports its peak resident memory at that first frame.
 void MeasureStartup() {
   const fs::path self = zel::platform::ExecutablePath();
   const fs::path floorProgram = self.parent_path() / "floor_quad_bench";
   const fs::path probe = self.parent_path() / "libzel_first_present_probe.so";
-  constexpr int runs = 5;
+  constexpr int runs = 7;
   TimedStart viewer{
       {self.string(), "--startup-room=" + chosen.region + " " + chosen.roomName, "--startup-since={since}"},
       "first room frame ms "};
@@ -802,26 +833,30 @@ void MeasureStartup() {
                      "--width", "1400", "--height", "800"},
                     "first frame ms "};
   const bool cube = zel::platform::ProgramExists("vkcube") && fs::exists(probe);
+  const std::string loadBefore = LoadAverage();
   for (int run = 0; run < runs; ++run) {
     viewer.Run();
     floorStart.Run();
     if (cube) vkcube.Run();
   }
+  const std::string loadAfter = LoadAverage();
   const auto viewerMs = viewer.Median();
   const auto floorMs = floorStart.Median();
   const auto cubeMs = cube ? vkcube.Median() : std::nullopt;
-  std::printf("\nStart to the first presented frame (median of %d starts each, taking turns, 1400 x 800 windows):\n",
-              runs);
+  std::printf("\nStart to the first presented frame (median of %d starts each, taking turns, 1400 x 800 windows; "
+              "load average %s before, %s after):\n",
+              runs, loadBefore.c_str(), loadAfter.c_str());
   if (viewerMs)
-    std::printf("%-40s %8.1f ms %s\n", "viewer, first room screen", viewerMs->first, viewerMs->second.c_str());
+    std::printf("%-40s %8.1f ms %s %s\n", "viewer, first room screen", viewerMs->first, viewer.Spread().c_str(),
+                viewerMs->second.c_str());
   else
     std::printf("The viewer did not report its first room screen.\n");
   if (floorMs)
-    std::printf("%-40s %8.1f ms\n", "floor program, first frame", floorMs->first);
+    std::printf("%-40s %8.1f ms %s\n", "floor program, first frame", floorMs->first, floorStart.Spread().c_str());
   else
     std::printf("The floor program did not report its first frame.\n");
   if (cubeMs)
-    std::printf("%-40s %8.1f ms\n", "vkcube, first frame", cubeMs->first);
+    std::printf("%-40s %8.1f ms %s\n", "vkcube, first frame", cubeMs->first, vkcube.Spread().c_str());
   else if (cube)
     std::printf("vkcube did not report its first frame.\n");
   else
@@ -832,6 +867,11 @@ void MeasureStartup() {
   if (viewerMs && cubeMs)
     std::printf("%-40s %8.2f x vkcube's start (goal at most 1.5 x: %s)\n", "viewer", viewerMs->first / cubeMs->first,
                 viewerMs->first / cubeMs->first <= 1.5 ? "met" : "missed");
+  if (viewerMs && cubeMs && !viewer.peaks.empty() && viewer.peaks.size() == vkcube.peaks.size()) {
+    const double ratio = viewer.peaks[viewer.peaks.size() / 2] / vkcube.peaks[vkcube.peaks.size() / 2];
+    std::printf("%-40s %8.2f x vkcube's peak memory (goal at most 1.5 x: %s)\n", "viewer", ratio,
+                ratio <= 1.5 ? "met" : "missed");
+  }
 }
 
 void RunBenchmarks() {
@@ -923,6 +963,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   std::string startupRoom;
   bool skipStartup = false;
+  bool startupOnly = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--screenshots=", 0) == 0)
@@ -933,6 +974,8 @@ int main(int argc, char** argv) {
       frameRounds = static_cast<int>(zel::platform::ParseInteger(arg.substr(9)).value_or(5));
     else if (arg == "--rounds-only")
       roundsOnly = skipStartup = true;
+    else if (arg == "--startup-only")
+      startupOnly = true;
     else if (arg.rfind("--startup-room=", 0) == 0)
       startupRoom = arg.substr(15);
     else if (arg.rfind("--startup-since=", 0) == 0)
@@ -973,6 +1016,10 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("room", chosen.fullName + " (" + std::to_string(chosen.screens) + " screens)");
   benchmark::AddCustomContext("frame", "1400 x 800 window, vsync off, each timed frame waits for the device");
   WriteConfig(data);
+  if (startupOnly) {
+    MeasureStartup();
+    return 0;
+  }
   if (!roundsOnly) MeasureFloor();
   if (!roundsOnly) MeasureCubeFrame();
   if (!skipStartup) MeasureStartup();
