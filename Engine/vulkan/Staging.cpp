@@ -9,6 +9,7 @@
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -108,6 +109,80 @@ void ImageBarrier(VkCommandBuffer commands, VkImage image, uint32_t level, VkIma
   vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 
+// One level of a linear blit to half size: source (sw, sh) to (dw, dh).
+void HalveLevel(const uint8_t* source, uint32_t sw, uint32_t sh, uint8_t* out, uint32_t dw, uint32_t dh) {
+  struct Tap {
+    uint32_t first, second;
+    float weight; // of the second
+  };
+  // The two source texels around a destination texel's centre and the weight
+  // of the second, along one axis.
+  auto taps = [](uint32_t from, uint32_t destination) {
+    std::vector<Tap> result(destination);
+    const double scale = double(from) / double(destination);
+    for (uint32_t i = 0; i < destination; ++i) {
+      const double at = (double(i) + 0.5) * scale - 0.5;
+      const double below = std::floor(at);
+      const auto clamp = [from](double t) { return static_cast<uint32_t>(std::clamp(t, 0.0, double(from - 1))); };
+      result[i] = {clamp(below), clamp(below + 1), static_cast<float>(at - below)};
+    }
+    return result;
+  };
+  const std::vector<Tap> across = taps(sw, dw);
+  const std::vector<Tap> down = taps(sh, dh);
+  for (uint32_t y = 0; y < dh; ++y) {
+    const uint8_t* top = source + size_t{down[y].first} * sw * 4;
+    const uint8_t* bottom = source + size_t{down[y].second} * sw * 4;
+    const float wy = down[y].weight;
+    for (uint32_t x = 0; x < dw; ++x) {
+      const size_t left = size_t{across[x].first} * 4, right = size_t{across[x].second} * 4;
+      const float wx = across[x].weight;
+      for (size_t c = 0; c < 4; ++c) {
+        const float upper = float(top[left + c]) * (1 - wx) + float(top[right + c]) * wx;
+        const float lower = float(bottom[left + c]) * (1 - wx) + float(bottom[right + c]) * wx;
+        const float value = upper * (1 - wy) + lower * wy;
+        out[(size_t{y} * dw + x) * 4 + c] = static_cast<uint8_t>(std::clamp(std::floor(value + 0.5f), 0.0f, 255.0f));
+      }
+    }
+  }
+}
+
+void UploadWithLevels(TextureUpload& upload) {
+  StagingState& s = State();
+  const uint64_t bytes = MipChainBytes(upload.width, upload.height, upload.mipLevels);
+  auto chain = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+  std::memcpy(chain.get(), upload.data.get(), upload.size);
+  MakeMipLevels(upload.data.get(), upload.width, upload.height, upload.mipLevels, chain.get() + upload.size);
+  s.stagedBytes = 0;
+  MemoryDevice().WaitTransferFence();
+  vkDeviceWaitIdle(vkContext.device);
+  MemoryDevice().WriteMemory(s.memory, chain.get(), bytes);
+  upload.uploadedBytes = upload.size;
+
+  VkCommandBuffer commands = vkContext.transferCommandBuffer;
+  MemoryDevice().BeginTransfer();
+  TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_UNDEFINED,
+                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, upload.mipLevels);
+  std::vector<VkBufferImageCopy> copies(upload.mipLevels);
+  uint32_t w = upload.width, h = upload.height;
+  VkDeviceSize offset = 0;
+  for (uint32_t level = 0; level < upload.mipLevels; ++level) {
+    VkBufferImageCopy& copy = copies[level];
+    copy.bufferOffset = offset;
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+    copy.imageExtent = {w, h, 1};
+    offset += VkDeviceSize{w} * h * 4;
+    w = std::max(w / 2, 1u);
+    h = std::max(h / 2, 1u);
+  }
+  vkCmdCopyBufferToImage(commands, s.buffer, upload.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                         static_cast<uint32_t>(copies.size()), copies.data());
+  TransitionImageLayout(upload.image, VK_IMAGE_ASPECT_COLOR_BIT, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, upload.mipLevels);
+  MemoryDevice().EndTransfer();
+  SubmitTransfer(true);
+}
+
 void UploadTexture(TextureUpload& upload) {
   StagingState& s = State();
   VkDevice device = vkContext.device;
@@ -116,6 +191,14 @@ void UploadTexture(TextureUpload& upload) {
   // the texture staging buffer would only add a copy of every byte (and, on
   // a device whose memory is the host's, fault in its pages on first use).
   const bool direct = upload.size <= s.size;
+  // Small images take their levels along with the pixels (see cpuMipmapPixelLimit).
+  const bool cpuLevels = upload.mipLevels > 1 && uint64_t{upload.width} * upload.height <= cpuMipmapPixelLimit &&
+                         upload.size == uint64_t{upload.width} * upload.height * 4 &&
+                         MipChainBytes(upload.width, upload.height, upload.mipLevels) <= s.size;
+  if (cpuLevels) {
+    UploadWithLevels(upload);
+    return;
+  }
   // The next `bytes` pixels into the (idle) staging buffer.
   auto stage = [&](uint64_t bytes) {
     s.stagedBytes = 0;
@@ -283,6 +366,30 @@ void ProcessTextureUploads() {
     KeepUploadBlock(upload);
     s.uploads.pop_front(); // frees the pixel copy unless it was kept
   }
+}
+
+uint64_t MipChainBytes(uint32_t width, uint32_t height, uint32_t levels) {
+  uint64_t bytes = 0;
+  for (uint32_t level = 0; level < levels; ++level) {
+    bytes += uint64_t{width} * height * 4;
+    width = std::max(width / 2, 1u);
+    height = std::max(height / 2, 1u);
+  }
+  return bytes;
+}
+
+uint64_t MakeMipLevels(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t levels, uint8_t* out) {
+  uint8_t* at = out;
+  const uint8_t* source = pixels;
+  for (uint32_t level = 1; level < levels; ++level) {
+    const uint32_t w = std::max(width / 2, 1u), h = std::max(height / 2, 1u);
+    HalveLevel(source, width, height, at, w, h);
+    source = at;
+    at += uint64_t{w} * h * 4;
+    width = w;
+    height = h;
+  }
+  return static_cast<uint64_t>(at - out);
 }
 
 void GenerateMipmaps(VkImage image, int32_t width, int32_t height, uint32_t mipLevels) {

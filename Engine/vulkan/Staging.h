@@ -79,6 +79,19 @@ TextureUpload* QueueTextureUpload(uint32_t width, uint32_t height, std::unique_p
                                   uint64_t byteCount, VkImage image, Texture* owner, uint32_t mipLevels);
 void ProcessTextureUploads();
 void GenerateMipmaps(VkImage image, int32_t width, int32_t height, uint32_t mipLevels);
+// Images of at most this many pixels get their mip levels made on the CPU and
+// copied in with the pixels, not blitted: the first blit makes a software
+// device build its blit code, which costs more than the levels of a small
+// image take to compute.
+constexpr uint64_t cpuMipmapPixelLimit = 256 * 256;
+// Levels 1 .. levels - 1 of an RGBA8 image whose level 0 (width x height) is
+// `pixels`, each made from the one before as GenerateMipmaps's linear blit
+// makes it (each side halved, never below 1, sampled at the texel centres
+// with clamped edges), written one after another into `out`; returns the
+// bytes written.
+uint64_t MakeMipLevels(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t levels, uint8_t* out);
+// The bytes of an RGBA8 mip chain of `levels` levels from width x height.
+uint64_t MipChainBytes(uint32_t width, uint32_t height, uint32_t levels);
 // Told when an owner's queued upload went through (the texture clears its link).
 void SetTextureUploadDoneHook(void (*hook)(Texture* owner));
 

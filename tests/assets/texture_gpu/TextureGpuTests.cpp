@@ -8,12 +8,16 @@
 #include "Engine/assets/Texture.h"
 #include "Engine/assets/image/PngEncoder.h"
 #include "Engine/core/Config.h"
+#include "Engine/vulkan/CommandBuffers.h"
+#include "Engine/vulkan/Staging.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "tests/assets/pack/PackTestSupport.h"
 #include "tests/support/VulkanTestDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -135,6 +139,56 @@ TEST_F(TextureGpu, UploadBuildsTheMipChain) {
   EXPECT_EQ(unmipped.mipLevels, 1u);
   Frame();
   EXPECT_EQ(test::ReadImageLevel(flat.image, 0, 300, 300), pixels);
+}
+
+// Small images get their levels on the CPU, larger ones from the device's
+// blits; either way each level must be what the blit makes of the one before.
+// Each size's levels are read back, then level 0 is blitted down again on the
+// device and the two chains compared (within one step of rounding).
+TEST_F(TextureGpu, MipLevelsMadeOnTheCpuMatchTheDevicesBlits) {
+  struct Case {
+    uint32_t width, height;
+  };
+  const Case cases[] = {{32, 32}, {64, 16}, {5, 3}, {1, 7}, {100, 60}, {256, 256}, {300, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<uint8_t> pixels = Pattern(c.width, c.height);
+    Texture texture(NewPixels(pixels), static_cast<uint16_t>(c.width), static_cast<uint16_t>(c.height),
+                    textureFilterLinear, textureFilterDefault, nullptr);
+    ASSERT_GT(texture.mipLevels, 1u);
+    Frame();
+    std::vector<std::pair<uint32_t, uint32_t>> sizes{{c.width, c.height}};
+    while (sizes.size() < texture.mipLevels)
+      sizes.push_back({std::max(sizes.back().first / 2, 1u), std::max(sizes.back().second / 2, 1u)});
+    std::vector<std::vector<uint8_t>> uploaded;
+    for (uint32_t level = 0; level < texture.mipLevels; ++level)
+      uploaded.push_back(test::ReadImageLevel(texture.image, level, sizes[level].first, sizes[level].second));
+    EXPECT_EQ(uploaded[0], pixels);
+
+    // The same level 0 blitted down by the device.
+    VkCommandBuffer commands = BeginOneShotCommands();
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = texture.image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, texture.mipLevels, 0, 1};
+    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr,
+                         0, nullptr, 1, &barrier);
+    EndOneShotCommands(commands);
+    GenerateMipmaps(texture.image, static_cast<int32_t>(c.width), static_cast<int32_t>(c.height), texture.mipLevels);
+    for (uint32_t level = 1; level < texture.mipLevels; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      const std::vector<uint8_t> blitted =
+          test::ReadImageLevel(texture.image, level, sizes[level].first, sizes[level].second);
+      ASSERT_EQ(blitted.size(), uploaded[level].size());
+      int worst = 0;
+      for (size_t i = 0; i < blitted.size(); ++i) worst = std::max(worst, std::abs(blitted[i] - uploaded[level][i]));
+      EXPECT_LE(worst, 1);
+    }
+  }
 }
 
 TEST_F(TextureGpu, ReadWriteTextureKeepsItsPixels) {
