@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 FT_Library freeTypeLibrary = nullptr;
@@ -159,24 +160,48 @@ GlyphBitmap CopySlotBitmap(const FT_Bitmap& source) {
 
 bool RasterizeGlyphs(const uint8_t* bytes, size_t byteCount, float pixelSize, std::vector<GlyphBitmap>& glyphs) {
   glyphs.clear();
+  // Truncated toward zero; sizes outside 0..65535 (and NaN) ask for 65535, which FreeType refuses.
+  const auto pixels = pixelSize >= 0.0f && pixelSize < 65536.0f ? static_cast<FT_UInt>(pixelSize) : 0xFFFFu;
+  auto openFace = [&](FT_Face& face) {
+    face = nullptr;
+    return freeTypeLibrary != nullptr &&
+           FT_New_Memory_Face(freeTypeLibrary, bytes, static_cast<FT_Long>(byteCount), 0, &face) == 0;
+  };
   FT_Face face = nullptr;
-  if (freeTypeLibrary == nullptr ||
-      FT_New_Memory_Face(freeTypeLibrary, bytes, static_cast<FT_Long>(byteCount), 0, &face) != 0) {
+  if (!openFace(face)) {
     PrintError(messages::assets::faceError);
     return false;
   }
-  // Truncated toward zero; sizes outside 0..65535 (and NaN) ask for 65535, which FreeType refuses.
-  const auto pixels = pixelSize >= 0.0f && pixelSize < 65536.0f ? static_cast<FT_UInt>(pixelSize) : 0xFFFFu;
-  if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
+  const bool sized = FT_Set_Pixel_Sizes(face, pixels, pixels) == 0;
+  if (!sized)
     PrintError(messages::assets::sizeErrorPrefix + platform::FormatFixed(pixelSize, 6) + messages::assets::sizeErrorSuffix);
-  glyphs.reserve(glyphCount);
-  for (uint16_t code = 0; code < glyphCount; ++code) {
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) == 0)
-      glyphs.push_back(CopySlotBitmap(face->glyph->bitmap));
-    else
-      glyphs.emplace_back();
+
+  // The codes are shared out among a few threads, code k to thread k mod n,
+  // each with a face of its own (a face serves one thread at a time; faces
+  // are opened and closed here, on the calling thread). The bitmaps are the
+  // same whichever thread renders them.
+  std::vector<FT_Face> faces{face};
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  while (faces.size() < threads) {
+    FT_Face extra = nullptr;
+    if (!openFace(extra)) break;
+    if (sized && FT_Set_Pixel_Sizes(extra, pixels, pixels) != 0) {
+      FT_Done_Face(extra);
+      break;
+    }
+    faces.push_back(extra);
   }
-  FT_Done_Face(face);
+  glyphs.resize(glyphCount);
+  auto render = [&glyphs, &faces](size_t part) {
+    for (size_t code = part; code < glyphCount; code += faces.size())
+      if (FT_Load_Char(faces[part], code, FT_LOAD_RENDER) == 0)
+        glyphs[code] = CopySlotBitmap(faces[part]->glyph->bitmap);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t part = 1; part < faces.size(); ++part) helpers.emplace_back(render, part);
+  render(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (FT_Face f : faces) FT_Done_Face(f);
   return true;
 }
 

@@ -62,6 +62,7 @@ void CopyIntoAtlas(const GlyphBitmap& bitmap, const Placement& p, PixelBuffer& a
 // Renders codes 0 to 254 of the font bytes at the pixel size. False (after
 // "Font Error.") when no face can be opened; a failed size is logged and the
 // glyphs are rendered anyway; a failed character gives an empty bitmap.
+// The work is shared among up to four threads.
 bool RasterizeGlyphs(const uint8_t* bytes, size_t byteCount, float pixelSize, std::vector<GlyphBitmap>& glyphs);
 
 // Everything of the build but the texture: the font's glyph records and
