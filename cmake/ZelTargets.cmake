@@ -24,7 +24,9 @@ function(zel_sanitizer_option name value)
   endif()
   set(ENV{${name}} "${value}")
 endfunction()
-zel_sanitizer_option(ASAN_OPTIONS "detect_leaks=1:halt_on_error=1")
+# The engine installs crash handlers of its own (the crash log); the address
+# sanitizer lets them take the signals it would otherwise keep for itself.
+zel_sanitizer_option(ASAN_OPTIONS "detect_leaks=1:halt_on_error=1:allow_user_segv_handler=1")
 zel_sanitizer_option(UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
 zel_sanitizer_option(LSAN_OPTIONS "suppressions=@ZEL_LSAN_SUPPRESSIONS@:print_suppressions=0")
 ]=])

@@ -134,6 +134,13 @@ void WriteMarker(int sig) {
   (void)!write(2, text, sizeof text - 1);
   (void)sig;
 }
+
+// A real invalid store; the undefined-behaviour checker of the sanitizer build
+// would stop the process at it before the signal is raised.
+__attribute__((no_sanitize("undefined"))) void StoreThroughNull() {
+  volatile int* p = nullptr;
+  *p = 1;
+}
 } // namespace
 
 TEST(PlatformDeathTest, CrashSignalExitsWithCodeOneThroughTheHandler) {
@@ -147,8 +154,7 @@ TEST(PlatformDeathTest, CrashSignalExitsWithCodeOneThroughTheHandler) {
   EXPECT_EXIT(
       {
         zel::platform::InstallCrashHandlers(WriteMarker);
-        volatile int* p = nullptr;
-        *p = 1;
+        StoreThroughNull();
       },
       ::testing::ExitedWithCode(1), "crash handler ran");
 }
