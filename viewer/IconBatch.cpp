@@ -23,7 +23,6 @@ namespace {
 constexpr std::array<const char*, 7> arrayNames = {"iconCells",    "iconColours0",  "iconColours1", "iconColours2",
                                                    "iconColours3", "iconOffsets01", "iconOffsets23"};
 using Values = std::array<zel::Vector4, arrayNames.size()>;
-static_assert(std::tuple_size_v<Values> == 7, "the layer keeps seven values per instance");
 
 Values ValuesOf(const Sprite& sprite, const zel::Material& material) {
   Values v;
@@ -36,12 +35,6 @@ Values ValuesOf(const Sprite& sprite, const zel::Material& material) {
     v[5 + k] = zel::Vector4(a.x, a.y, b.x, b.y);
   }
   return v;
-}
-
-bool SameValues(const Values& a, const Values& b) {
-  for (size_t k = 0; k < a.size(); ++k)
-    if (!(a[k] == b[k])) return false;
-  return true;
 }
 
 } // namespace
@@ -136,7 +129,7 @@ void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>&
   for (size_t a = 0; a < arrayNames.size(); ++a) handles[a] = renderer.GetInstancedArrayBuffer(arrayNames[a]);
   for (size_t k = 0; k < shown.size(); ++k) {
     const Values v = ValuesOf(*shown[k].sprite, *shown[k].material);
-    if (layer.valuesSet[k] && SameValues(v, layer.values[k])) continue;
+    if (layer.valuesSet[k] && v == layer.values[k]) continue;
     for (size_t a = 0; a < arrayNames.size(); ++a) handles[a].Set(static_cast<unsigned>(k), v[a]);
     layer.values[k] = v;
     layer.valuesSet[k] = true;

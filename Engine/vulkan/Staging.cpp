@@ -147,16 +147,22 @@ void HalveLevel(const uint8_t* source, uint32_t sw, uint32_t sh, uint8_t* out, u
   }
 }
 
+// `bytes` bytes into the staging buffer once the device no longer reads it.
+void StageWhenIdle(const uint8_t* data, uint64_t bytes) {
+  StagingState& s = State();
+  s.stagedBytes = 0;
+  MemoryDevice().WaitTransferFence();
+  vkDeviceWaitIdle(vkContext.device);
+  MemoryDevice().WriteMemory(s.memory, data, bytes);
+}
+
 void UploadWithLevels(TextureUpload& upload) {
   StagingState& s = State();
   const uint64_t bytes = MipChainBytes(upload.width, upload.height, upload.mipLevels);
   auto chain = std::make_unique_for_overwrite<uint8_t[]>(bytes);
   std::memcpy(chain.get(), upload.data.get(), upload.size);
   MakeMipLevels(upload.data.get(), upload.width, upload.height, upload.mipLevels, chain.get() + upload.size);
-  s.stagedBytes = 0;
-  MemoryDevice().WaitTransferFence();
-  vkDeviceWaitIdle(vkContext.device);
-  MemoryDevice().WriteMemory(s.memory, chain.get(), bytes);
+  StageWhenIdle(chain.get(), bytes);
   upload.uploadedBytes = upload.size;
 
   VkCommandBuffer commands = vkContext.transferCommandBuffer;
@@ -185,7 +191,6 @@ void UploadWithLevels(TextureUpload& upload) {
 
 void UploadTexture(TextureUpload& upload) {
   StagingState& s = State();
-  VkDevice device = vkContext.device;
   VkCommandBuffer commands = vkContext.transferCommandBuffer;
   // Pixels that fit the staging buffer go from it straight into the image:
   // the texture staging buffer would only add a copy of every byte (and, on
@@ -200,12 +205,7 @@ void UploadTexture(TextureUpload& upload) {
     return;
   }
   // The next `bytes` pixels into the (idle) staging buffer.
-  auto stage = [&](uint64_t bytes) {
-    s.stagedBytes = 0;
-    MemoryDevice().WaitTransferFence();
-    vkDeviceWaitIdle(device);
-    MemoryDevice().WriteMemory(s.memory, upload.data.get() + upload.uploadedBytes, bytes);
-  };
+  auto stage = [&](uint64_t bytes) { StageWhenIdle(upload.data.get() + upload.uploadedBytes, bytes); };
   while (!direct && upload.uploadedBytes < upload.size) {
     const uint64_t chunk = std::min<uint64_t>(s.size, upload.size - upload.uploadedBytes);
     stage(chunk);
