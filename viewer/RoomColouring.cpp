@@ -229,8 +229,10 @@ void RoomColouring::Update(const Frame& frame) {
   auto* texture = static_cast<zel::RenderTexture*>(target.Get());
   if (texture == nullptr || texture->Width() != width || texture->Height() != height) {
     if (target.Get()) target.Delete();
-    texture = new zel::RenderTexture(static_cast<uint16_t>(width), static_cast<uint16_t>(height), true, true,
-                                     zel::textureFilterNearest);
+    // One entry: the colouring is read only by the room camera's pass, which
+    // the frame runs after the colouring camera's finished render.
+    texture = new zel::RenderTexture(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                                     {.magnificationFilter = zel::textureFilterNearest, .singleEntry = true});
     target = zel::sptr<zel::Texture*>(texture);
     if (!texture->AttachCamera(*colourCamera)) {
       DrawDirect();

@@ -22,7 +22,8 @@
 // Known limits: main thread only. Through the filter (the room camera
 // rendering into the smaller blit target) and while the room camera's
 // resolution differs from the window's the plane is drawn directly, as
-// before. The image is kept twice (the render texture's two entries).
+// before. The render texture keeps one entry (one colour and one depth
+// image of the window's size).
 #pragma once
 
 #include "Engine/core/Sptr.h"

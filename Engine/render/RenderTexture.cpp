@@ -1,4 +1,4 @@
-// zel::RenderTexture: the two frame entries, users, cameras and release
+// zel::RenderTexture: the frame entries (two, or one), users, cameras and release
 // (see RenderTexture.h).
 #include "Engine/render/RenderTexture.h"
 
@@ -26,19 +26,27 @@ void LeaveTexture(Camera* camera, RenderTexture* texture) { texture->RemoveCamer
 const bool hookInstalled = (Camera::leaveRenderTextureHook = &LeaveTexture, true);
 } // namespace
 
-RenderTexture::RenderTexture(uint16_t w, uint16_t h, bool colour, bool depth, uint8_t mag, uint8_t min) {
+RenderTexture::RenderTexture(uint16_t w, uint16_t h, bool colour, bool depth, uint8_t mag, uint8_t min)
+    : RenderTexture(w, h,
+                    Settings{.colour = colour, .depth = depth, .magnificationFilter = mag, .minificationFilter = min}) {
+}
+
+RenderTexture::RenderTexture(uint16_t w, uint16_t h, const Settings& settings) {
   (void)hookInstalled;
   width = w;
   height = h;
   width32 = w;
   height32 = h;
-  magFilter = mag;
-  minFilter = min == textureFilterDefault ? mag : min;
-  hasColour = colour;
-  hasDepth = depth;
+  magFilter = settings.magnificationFilter;
+  minFilter =
+      settings.minificationFilter == textureFilterDefault ? settings.magnificationFilter : settings.minificationFilter;
+  hasColour = settings.colour;
+  hasDepth = settings.depth;
   anisotropy = false;
+  entryCount = settings.singleEntry ? 1 : 2;
+  readIndex = static_cast<uint8_t>(entryCount - 1);
   if (vkContext.device != VK_NULL_HANDLE && w != 0 && h != 0)
-    for (FrameEntry& entry : entries) MakeEntry(entry);
+    for (uint8_t k = 0; k < entryCount; ++k) MakeEntry(entries[k]);
   UpdateCurrentFrame();
 }
 
@@ -113,10 +121,11 @@ RenderTexture::~RenderTexture() {
 }
 
 bool RenderTexture::AttachCamera(Camera& camera) {
-  if (entries[0].framebuffer == VK_NULL_HANDLE || entries[1].framebuffer == VK_NULL_HANDLE) {
-    PrintError(msg::renderTextureNoTarget);
-    return false;
-  }
+  for (uint8_t k = 0; k < entryCount; ++k)
+    if (entries[k].framebuffer == VK_NULL_HANDLE) {
+      PrintError(msg::renderTextureNoTarget);
+      return false;
+    }
   camera.DetachRenderTarget();
   camera.renderTargetKind = RenderTargetKind::RenderTexture;
   camera.renderTarget = this;
@@ -139,8 +148,8 @@ void RenderTexture::UpdateCurrentFrame() {
 }
 
 void RenderTexture::NextFrame() {
-  readIndex = static_cast<uint8_t>((readIndex + 1) % 2);
-  writeIndex = static_cast<uint8_t>((writeIndex + 1) % 2);
+  readIndex = static_cast<uint8_t>((readIndex + 1) % entryCount);
+  writeIndex = static_cast<uint8_t>((writeIndex + 1) % entryCount);
   entries[readIndex].rendered = true;
   UpdateCurrentFrame();
 }

@@ -6,6 +6,13 @@
 // user's descriptor at the new read entry (UpdateDescriptorSets). Until the
 // first render a material that binds it shows the engine's default texture.
 //
+// Made with Settings::singleEntry, it keeps one set of images, which is both
+// the write and the read entry: half the memory, for a texture whose readers
+// may see it change under them. The per-frame renderer waits for every
+// frame's passes before the next frame's render-texture cameras start and
+// waits for each of those cameras before the window passes that sample its
+// texture, so a sampler there sees the finished image either way.
+//
 // The colour images take the main window's format, so the cameras' render
 // passes and the pipelines made for the windows fit them. A camera needs both
 // colour and depth (its passes have both attachments): a render texture made
@@ -50,9 +57,20 @@ public:
     VkDeviceMemory depthMemory = VK_NULL_HANDLE;
   };
 
+  struct Settings {
+    bool colour = true;
+    bool depth = true;
+    uint8_t magnificationFilter = textureFilterLinear;
+    // textureFilterDefault: the same as the magnification filter.
+    uint8_t minificationFilter = textureFilterDefault;
+    // One entry instead of two (see above).
+    bool singleEntry = false;
+  };
+
   // 255 as minification filter: the same as the magnification filter.
   RenderTexture(uint16_t width, uint16_t height, bool colour = true, bool depth = true,
                 uint8_t magnificationFilter = textureFilterLinear, uint8_t minificationFilter = textureFilterDefault);
+  RenderTexture(uint16_t width, uint16_t height, const Settings& settings);
   ~RenderTexture() override;
 
   bool IsRenderTexture() const override { return true; }
@@ -65,7 +83,7 @@ public:
 
   // current image, sampler and view := the read entry's colour objects.
   void UpdateCurrentFrame();
-  // Read and write index each advance by one (wrapping at 2); the new read entry counts as rendered.
+  // Read and write index each advance by one (wrapping at the entry count); the new read entry counts as rendered.
   void NextFrame();
   void AddUser(Material* material, uint8_t binding, VkDescriptorSet set);
   // Removes the first user with that material and binding; nothing when none matches.
@@ -81,6 +99,8 @@ public:
   const std::vector<Camera*>& Cameras() const { return cameras; }
   uint8_t ReadIndex() const { return readIndex; }
   uint8_t WriteIndex() const { return writeIndex; }
+  // 2, or 1 when made with Settings::singleEntry.
+  uint8_t EntryCount() const { return entryCount; }
   int32_t Width() const { return width32; }
   int32_t Height() const { return height32; }
 
@@ -94,6 +114,7 @@ private:
   void MakeEntry(FrameEntry& entry);
 
   std::vector<DescriptorUser> users;
+  uint8_t entryCount = 2;
   uint8_t readIndex = 1;
   uint8_t writeIndex = 0;
   FrameEntry entries[2];

@@ -116,10 +116,10 @@ sptr<Material*> Colour(const Vector4& linear) {
 // A camera on layer 2 renders a red band over green into a 64 x 48 texture;
 // the window camera (layer 1) shows the texture on a quad over the middle of
 // the window, in the same frame.
-void TextureOnQuad() {
+void TextureOnQuad(const RenderTexture::Settings& settings = {}) {
   sptr<Camera*> window = MakeCamera(blue);
   window->SetRenderLayers(1);
-  sptr<RenderTexture*> target(new RenderTexture(64, 48));
+  sptr<RenderTexture*> target(new RenderTexture(64, 48, settings));
   targets.push_back(target);
   sptr<Camera*> offscreen = MakeCamera(Vector4(0, 1, 0, 1));
   offscreen->SetRenderLayers(2);
@@ -128,6 +128,15 @@ void TextureOnQuad() {
   sptr<Material*> shown = Make("sprite3d");
   shown->SetTexture("mainTex", target);
   MakeQuad(0, 0, 2, 1.5f, shown, 1);
+}
+
+// The GPU memory a 64 x 48 render texture made with these settings takes.
+uint64_t RenderTextureBytes(const RenderTexture::Settings& settings) {
+  const uint64_t before = Graphics::GetVramInUse();
+  sptr<RenderTexture*> target(new RenderTexture(64, 48, settings));
+  const uint64_t bytes = Graphics::GetVramInUse() - before;
+  target.Delete();
+  return bytes;
 }
 
 // Two cameras render into one 64 x 48 texture: the first (layer 2) clears to
@@ -246,7 +255,7 @@ std::map<std::string, Scenario> Scenarios() {
                   return false;
                 }};
   s["churn"].frameLimit = 400;
-  s["rendertexture"] = {TextureOnQuad, [](int frame) {
+  s["rendertexture"] = {[] { TextureOnQuad(); }, [](int frame) {
                           if (frame < settle) return true;
                           Probe("band", Main(), 0.5f, 0.4f);
                           Probe("below", Main(), 0.5f, 0.6f);
@@ -255,6 +264,24 @@ std::map<std::string, Scenario> Scenarios() {
                             SaveScreenshot(Main(), std::string(folder) + "/rendertexture.png");
                           return false;
                         }};
+  // One entry, which the camera renders into and the window's quad samples:
+  // the band turns white after the first probe and must show so in a later frame.
+  s["singleentry"] = {[] { TextureOnQuad({.singleEntry = true}); },
+                      [](int frame) {
+                        if (frame == settle) {
+                          Probe("band", Main(), 0.5f, 0.4f);
+                          Probe("below", Main(), 0.5f, 0.6f);
+                          Say("entries " + std::to_string(targets[0]->EntryCount()) + " read " +
+                              std::to_string(targets[0]->ReadIndex()) + " write " +
+                              std::to_string(targets[0]->WriteIndex()));
+                          materials[0]->SetPushConstantColor("color", Vector4(1, 1, 1, 1));
+                        }
+                        if (frame < 2 * settle) return true;
+                        Probe("changed", Main(), 0.5f, 0.4f);
+                        Say("bytes " + std::to_string(RenderTextureBytes({})) + " " +
+                            std::to_string(RenderTextureBytes({.singleEntry = true})));
+                        return false;
+                      }};
   s["twocamerastexture"] = {TwoCamerasOnOneTexture, [](int frame) {
                               if (frame < settle) return true;
                               Probe("upper", Main(), 0.5f, 0.4f);
@@ -263,7 +290,7 @@ std::map<std::string, Scenario> Scenarios() {
                             }};
   // The main window minimised (its iconify event) after a few frames: the
   // frames after it record nothing, the render texture's camera included.
-  s["minimised"] = {TextureOnQuad, [](int frame) {
+  s["minimised"] = {[] { TextureOnQuad(); }, [](int frame) {
                       static int readIndex = -1;
                       if (frame == settle) {
                         readIndex = targets[0]->ReadIndex();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,13 +36,20 @@ const Rgb blue{64, 128, 191};
 const Rgb red{255, 0, 0};
 const Rgb green{0, 255, 0};
 
+// The two numbers of the application's line "<key><first> <second>"; zeros (and a failure) when it is missing.
+std::pair<unsigned long long, unsigned long long> TwoNumbersAfter(const AppRun& run, const std::string& key) {
+  const size_t at = run.output.find(key);
+  EXPECT_NE(at, std::string::npos) << run.output;
+  if (at == std::string::npos) return {0, 0};
+  std::istringstream in(run.output.substr(at + key.size()));
+  unsigned long long first = 0, second = 0;
+  in >> first >> second;
+  return {first, second};
+}
+
 // "app: vram <baseline> <after>": GPU memory in use before the churn and after it.
 void ExpectVramAtBaseline(const AppRun& run) {
-  const size_t at = run.output.find("app: vram ");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  std::istringstream in(run.output.substr(at + 10));
-  unsigned long long baseline = 0, after = 0;
-  in >> baseline >> after;
+  const auto [baseline, after] = TwoNumbersAfter(run, "app: vram ");
   EXPECT_GT(baseline, 0u);
   EXPECT_EQ(after, baseline);
 }
@@ -79,6 +87,20 @@ TEST_F(InstancingGpuTest, ACameraRendersIntoATextureThatAnotherShowsInTheSameFra
   EXPECT_TRUE(Near(run, "band", red));
   EXPECT_TRUE(Near(run, "below", green));
   EXPECT_TRUE(Near(run, "outside", blue));
+}
+
+// One entry is both the camera's target and the sampled image: every frame's
+// render shows, and the texture takes half the memory of the default one.
+TEST_F(InstancingGpuTest, ASingleEntryRenderTextureShowsEachFramesRenderInHalfTheMemory) {
+  const AppRun run = Run("singleentry");
+  ExpectClean(run);
+  EXPECT_TRUE(Near(run, "band", red));
+  EXPECT_TRUE(Near(run, "below", green));
+  EXPECT_TRUE(Near(run, "changed", {255, 255, 255}));
+  EXPECT_TRUE(run.Has("app: entries 1 read 0 write 0")) << run.output;
+  const auto [two, one] = TwoNumbersAfter(run, "app: bytes ");
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(two, 2 * one);
 }
 
 TEST_F(InstancingGpuTest, TwoCamerasOnOneTextureBothShowInIt) {
