@@ -277,12 +277,14 @@ void ShutdownStaging() {
   s.submitted = s.signalPending = false;
 }
 
-void StageBufferWrite(const PendingBufferOp& op) {
-  if (!IsBufferKind(op.record->allocation.type)) FatalError(messages::vulkan::improperStagingType);
+namespace {
+
+// Bytes [from, from + count) of the write into the CPU image, as copies of
+// what fits, submitting early whenever the staging buffer is full.
+void StageBytes(const PendingBufferOp& op, uint64_t from, uint64_t count) {
   StagingState& s = State();
-  if (s.size == 0) return; // no staging buffer: nothing reaches the GPU
-  uint64_t remaining = op.size;
-  uint64_t position = 0;
+  uint64_t remaining = count;
+  uint64_t position = from;
   while (remaining > 0) {
     const uint64_t chunk = s.stagedBytes + remaining <= s.size ? remaining : s.size - s.stagedBytes;
     if (chunk > 0) {
@@ -296,10 +298,54 @@ void StageBufferWrite(const PendingBufferOp& op) {
   }
 }
 
+// The first byte at or after `from` that is not zero (end when none is);
+// eight bytes at a time where it can.
+uint64_t SkipZeros(const uint8_t* data, uint64_t from, uint64_t end) {
+  uint64_t at = from;
+  for (; at + 8 <= end; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    if (word != 0) break;
+  }
+  while (at < end && data[at] == 0) ++at;
+  return at;
+}
+
+// The first zero byte at or after `from` (end when none is).
+uint64_t SkipNonZeros(const uint8_t* data, uint64_t from, uint64_t end) {
+  const void* zero = std::memchr(data + from, 0, end - from);
+  return zero ? static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - data) : end;
+}
+
+} // namespace
+
+void StageBufferWrite(const PendingBufferOp& op) {
+  if (!IsBufferKind(op.record->allocation.type)) FatalError(messages::vulkan::improperStagingType);
+  StagingState& s = State();
+  if (s.size == 0) return; // no staging buffer: nothing reaches the GPU
+  const uint64_t size = op.size;
+  uint64_t staged = 0; // the write's bytes before this are staged or filled
+  uint64_t at = 0;
+  while (size - at >= zeroFillMinimum) {
+    const uint64_t zerosFrom = SkipNonZeros(op.data, at, size);
+    const uint64_t zerosTo = SkipZeros(op.data, zerosFrom, size);
+    // The run's part between 4-byte boundaries of the destination buffer.
+    const uint64_t first = (op.offset + zerosFrom + 3) / 4 * 4;
+    const uint64_t last = (op.offset + zerosTo) / 4 * 4;
+    if (last >= first + zeroFillMinimum) {
+      StageBytes(op, staged, first - op.offset - staged);
+      s.copies.push_back({op.record, first, 0, last - first, false, true});
+      staged = last - op.offset;
+    }
+    at = zerosTo;
+  }
+  StageBytes(op, staged, size - staged);
+}
+
 void SubmitStaging(bool begun, bool wait, bool signal) {
   StagingState& s = State();
   GpuMemoryDevice& device = MemoryDevice();
-  if (s.stagedBytes == 0) {
+  if (s.stagedBytes == 0 && s.copies.empty()) {
     if (begun && !wait) device.EndTransfer();
     if (!begun && wait) device.BeginTransfer();
     s.submitted = false;
@@ -308,10 +354,13 @@ void SubmitStaging(bool begun, bool wait, bool signal) {
   s.submitted = true;
   if (!begun) device.BeginTransfer();
   device.WaitForFrames();
-  device.WriteMemory(s.memory, s.cpuCopy.get(), s.stagedBytes);
+  if (s.stagedBytes != 0) device.WriteMemory(s.memory, s.cpuCopy.get(), s.stagedBytes);
   for (const StagedCopy& copy : s.copies) {
     if (copy.cancelled || copy.record->buffer == VK_NULL_HANDLE) continue;
-    device.CopyBuffer(s.buffer, copy.record->buffer, {copy.sourceOffset, copy.destinationOffset, copy.size});
+    if (copy.zeros)
+      device.ZeroBuffer(copy.record->buffer, copy.destinationOffset, copy.size);
+    else
+      device.CopyBuffer(s.buffer, copy.record->buffer, {copy.sourceOffset, copy.destinationOffset, copy.size});
   }
   device.EndTransfer();
   SubmitTransfer(signal);

@@ -1,9 +1,14 @@
 // Upload staging: every byte that reaches a GPU buffer or texture passes
-// through one host-visible staging buffer of S bytes. Buffer writes are
-// staged into a CPU image of it while the pending buffer operations are
-// flushed and sent once per frame by SubmitStaging (one map, one memcpy, one
-// buffer copy per piece); a write larger than the free space is split over
-// early, waited-for submits. Texture pixels are queued with
+// through one host-visible staging buffer of S bytes, but for runs of zeros
+// in buffer writes. Buffer writes are staged into a CPU image of it while the
+// pending buffer operations are flushed and sent once per frame by
+// SubmitStaging (one map, one memcpy, one buffer copy per piece); a write
+// larger than the free space is split over early, waited-for submits. A run
+// of at least zeroFillMinimum zero bytes of a write (from and to 4-byte
+// boundaries of the buffer) is not staged: the device fills it with zeros
+// (one fill per run, in order with the copies), so those bytes touch neither
+// the CPU image nor the staging memory. The uniform slots' initial contents
+// are mostly such runs. Texture pixels are queued with
 // QueueTextureUpload and pushed, after the buffer submit, through the
 // staging buffer into their image (pixels larger than the staging buffer
 // are gathered, chunk by chunk, in a 32 MiB device-local texture staging
@@ -37,7 +42,11 @@ struct StagedCopy {
   uint64_t sourceOffset = 0;
   uint64_t size = 0;
   bool cancelled = false; // the buffer was released before the submit
+  bool zeros = false;     // a fill with zeros: no source bytes
 };
+
+// The shortest run of zero bytes in a buffer write that is filled on the device instead of staged.
+constexpr uint64_t zeroFillMinimum = 256;
 
 struct TextureUpload {
   std::unique_ptr<uint8_t[]> data;

@@ -71,19 +71,12 @@ public:
   }
   void EndTransfer() override { EndCommandBuffer(vkContext.transferCommandBuffer); }
   void CopyBuffer(VkBuffer source, VkBuffer destination, const VkBufferCopy& region) override {
-    // Copies in one command buffer may run in any order: a later write into a
-    // buffer already written in this recording waits for the earlier ones, so
-    // the newest bytes win where two writes overlap.
-    if (std::find(copiedInto.begin(), copiedInto.end(), destination) != copiedInto.end()) {
-      VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
-      barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-      barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-      vkCmdPipelineBarrier(vkContext.transferCommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                           VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
-      copiedInto.clear();
-    }
-    copiedInto.push_back(destination);
+    AfterEarlierWrites(destination);
     vkCmdCopyBuffer(vkContext.transferCommandBuffer, source, destination, 1, &region);
+  }
+  void ZeroBuffer(VkBuffer destination, VkDeviceSize offset, VkDeviceSize size) override {
+    AfterEarlierWrites(destination);
+    vkCmdFillBuffer(vkContext.transferCommandBuffer, destination, offset, size, 0);
   }
   void SubmitTransfer(bool waitSemaphore, bool signalSemaphore) override {
     const VkPipelineStageFlags stage = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
@@ -111,6 +104,21 @@ public:
   }
 
 private:
+  // Copies and fills in one command buffer may run in any order: a later
+  // write into a buffer already written in this recording waits for the
+  // earlier ones, so the newest bytes win where two writes overlap.
+  void AfterEarlierWrites(VkBuffer destination) {
+    if (std::find(copiedInto.begin(), copiedInto.end(), destination) != copiedInto.end()) {
+      VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+      barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      vkCmdPipelineBarrier(vkContext.transferCommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                           VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
+      copiedInto.clear();
+    }
+    copiedInto.push_back(destination);
+  }
+
   std::vector<VkBuffer> copiedInto; // destinations written since the last barrier
 };
 

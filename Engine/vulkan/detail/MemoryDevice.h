@@ -36,6 +36,9 @@ public:
   virtual void BeginTransfer() = 0;
   virtual void EndTransfer() = 0;
   virtual void CopyBuffer(VkBuffer source, VkBuffer destination, const VkBufferCopy& region) = 0;
+  // Zeros size bytes of the destination from offset (both multiples of 4), in
+  // the order of the recording's copies.
+  virtual void ZeroBuffer(VkBuffer destination, VkDeviceSize offset, VkDeviceSize size) = 0;
   // Resets the transfer fence and submits the transfer command buffer with
   // it, waiting on and / or signalling the transfer semaphore.
   virtual void SubmitTransfer(bool waitSemaphore, bool signalSemaphore) = 0;

@@ -1,6 +1,7 @@
 // A GpuMemoryDevice without a device, for the memory pools, buffers and
 // staging: handles are counters, allocations and buffers are recorded, and
-// the staging calls are logged as short lines ("submit wait=0 signal=1").
+// the staging calls are logged as short lines ("submit wait=0 signal=1",
+// "zero <offset> <size>").
 #pragma once
 
 #include "Engine/vulkan/detail/MemoryDevice.h"
@@ -66,6 +67,10 @@ public:
     log.push_back("copy " + std::to_string(region.srcOffset) + "->" + std::to_string(region.dstOffset) + " " +
                   std::to_string(region.size));
   }
+  void ZeroBuffer(VkBuffer destination, VkDeviceSize offset, VkDeviceSize size) override {
+    zeroed.push_back({destination, {0, offset, size}});
+    log.push_back("zero " + std::to_string(offset) + " " + std::to_string(size));
+  }
   void SubmitTransfer(bool waitSemaphore, bool signalSemaphore) override {
     log.push_back(std::string("submit wait=") + (waitSemaphore ? "1" : "0") + " signal=" + (signalSemaphore ? "1" : "0"));
   }
@@ -97,6 +102,7 @@ public:
   std::map<VkImage, Binding> imageBindings;
   std::vector<std::string> log;
   std::vector<Copy> copies;
+  std::vector<Copy> zeroed; // region.srcOffset unused
 };
 
 } // namespace zel::test

@@ -49,6 +49,7 @@ protected:
     frameScratch.Rewind();
     device->log.clear();
     device->copies.clear();
+    device->zeroed.clear();
   }
 
   std::unique_ptr<FakeMemoryDevice> device;

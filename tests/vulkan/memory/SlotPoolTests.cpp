@@ -64,11 +64,20 @@ TEST_F(SlotPools, SlotsStartWithTheirInitialContentsOnBothSides) {
   EXPECT_EQ(lighting->buffer.GetRecord()->allocation.type, BufferType::UniformHost);
   EXPECT_EQ(lighting->buffer.GetSize(), 4112u);
 
-  // The same bytes go to the GPU through one queued write per slot.
+  // The same bytes go to the GPU through one queued write per slot: a
+  // transform slot's matrix is staged, a lighting slot's header is staged and
+  // the device fills the zeros after it.
   EXPECT_EQ(PendingBufferOpCount(), 32u);
   FlushPendingBufferOps();
-  EXPECT_EQ(StagedCopyCount(), 32u);
-  EXPECT_EQ(StagedCopyAt(16).size, 4112u);
+  EXPECT_EQ(StagedCopyCount(), 16u + 2 * 16u);
+  EXPECT_EQ(StagedCopyAt(15).size, 64u);
+  EXPECT_FALSE(StagedCopyAt(15).zeros);
+  EXPECT_EQ(StagedCopyAt(16).size, 4u);
+  EXPECT_FALSE(StagedCopyAt(16).zeros);
+  EXPECT_EQ(StagedCopyAt(17).destinationOffset, 4u);
+  EXPECT_EQ(StagedCopyAt(17).size, 4108u);
+  EXPECT_TRUE(StagedCopyAt(17).zeros);
+  EXPECT_EQ(StagedBytes(), 16u * 64 + 16u * 4);
 }
 
 // Lighting slots taken while the lighting engine was on are freed at shutdown

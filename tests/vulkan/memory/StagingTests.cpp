@@ -1,6 +1,6 @@
 // Staging over the fake device (S = 1 MiB): writes of exactly S and of 2S + 1
-// bytes, the transfer semaphore's pending signal, improper buffer kinds and
-// cancelled texture uploads.
+// bytes, the transfer semaphore's pending signal, improper buffer kinds,
+// cancelled texture uploads and the zero runs filled on the device.
 #include "tests/vulkan/memory/MemoryFixture.h"
 
 #include <string>
@@ -92,6 +92,48 @@ TEST_F(Staging, ImproperKindsAreFatalAndCancelledUploadsAreDropped) {
   ProcessTextureUploads();
   EXPECT_EQ(QueuedTextureUploadCount(), 0u);
   EXPECT_TRUE(device->log.empty()) << "a cancelled upload touches nothing";
+}
+
+// Runs of zeros of at least zeroFillMinimum bytes between 4-byte boundaries
+// of the buffer are filled on the device; everything else is staged, in the
+// write's order.
+TEST_F(Staging, LongZeroRunsAreFilledOnTheDeviceAndTheRestIsStaged) {
+  struct Piece {
+    uint8_t value;
+    uint32_t count;
+  };
+  struct Case {
+    const char* name;
+    uint32_t offset;
+    std::vector<Piece> pieces;
+    std::vector<std::string> commands; // between "wait-frames" and "end"
+  };
+  const std::vector<Case> cases = {
+      {"a lighting slot's initial contents", 0, {{0xff, 4}, {0, 4108}}, {"write 4", "copy 0->0 4", "zero 4 4108"}},
+      {"a run one byte too short", 0, {{1, 8}, {0, 255}, {1, 8}}, {"write 271", "copy 0->0 271"}},
+      {"unaligned ends of the run staged", 2, {{0, 300}}, {"write 4", "copy 0->2 2", "zero 4 296", "copy 2->300 2"}},
+      {"too short once aligned", 1, {{0, 257}}, {"write 257", "copy 0->1 257"}},
+      {"zeros only: nothing staged", 0, {{0, 1024}}, {"zero 0 1024"}},
+      {"two runs", 0, {{1, 8}, {0, 512}, {1, 8}, {0, 512}},
+       {"write 16", "copy 0->0 8", "zero 8 512", "copy 8->520 8", "zero 528 512"}},
+  };
+  vk::Buffer buffer;
+  Graphics::CreateBuffer(8192, buffer, BufferType::UniformHost);
+  Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes;
+    for (const Piece& piece : c.pieces) bytes.insert(bytes.end(), piece.count, piece.value);
+    Graphics::BufferData(buffer, c.offset, static_cast<uint32_t>(bytes.size()), bytes.data());
+    FlushPendingBufferOps();
+    SubmitStaging(true, false, true);
+    std::vector<std::string> expected = {"wait-frames"};
+    expected.insert(expected.end(), c.commands.begin(), c.commands.end());
+    expected.insert(expected.end(), {"end", "submit wait=0 signal=1"});
+    EXPECT_EQ(device->log, expected);
+    Frame();
+  }
+  Graphics::FreeBuffer(buffer);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -136,6 +137,35 @@ TEST_F(MemoryGpu, BufferContentsReadBack) {
   Graphics::FreeBuffer(host);
   Graphics::FreeBuffer(device);
   Graphics::FreeBuffer(large);
+  Frame();
+}
+
+// Zero runs are filled on the device, in order with the staged copies: the
+// later of two overlapping writes wins whichever way each went, and a frame
+// of zero runs alone still reaches the buffer.
+TEST_F(MemoryGpu, ZeroRunsFilledOnTheDeviceReadBackInWriteOrder) {
+  vk::Buffer buffer;
+  Graphics::CreateBuffer(6000, buffer, BufferType::UniformCopySrc);
+  std::vector<uint8_t> expected = Pattern(6000, 3);
+  Graphics::BufferData(buffer, 0, 6000, expected.data());
+  const std::vector<uint8_t> zeros(2000, 0);
+  Graphics::BufferData(buffer, 1001, 1000, zeros.data()); // unaligned, over the pattern
+  std::fill_n(expected.begin() + 1001, 1000, 0);
+  const std::vector<uint8_t> patch = Pattern(100, 50);
+  Graphics::BufferData(buffer, 1500, 100, patch.data()); // over the zeros
+  std::copy(patch.begin(), patch.end(), expected.begin() + 1500);
+  std::vector<uint8_t> slot(2004, 0);
+  std::fill_n(slot.begin(), 4, uint8_t{0xab});
+  Graphics::BufferData(buffer, 3000, 2004, slot.data());
+  std::copy(slot.begin(), slot.end(), expected.begin() + 3000);
+  Frame();
+  EXPECT_EQ(ReadBack(buffer), expected);
+
+  Graphics::BufferData(buffer, 0, 2000, zeros.data());
+  std::fill_n(expected.begin(), 2000, 0);
+  Frame();
+  EXPECT_EQ(ReadBack(buffer), expected);
+  Graphics::FreeBuffer(buffer);
   Frame();
 }
 
