@@ -25,6 +25,12 @@ void OverrideCpuSupportsAvx2(std::optional<bool> forced);
 // where the hard limit allows; returns the limit in force afterwards.
 long RaiseOpenFileLimit(long wanted);
 
+// Caps the C library's heap arenas at `count` (glibc's M_ARENA_MAX): threads
+// started afterwards share the existing arenas instead of each taking one of
+// its own, which keeps what they free for the others to reuse. Call before
+// starting threads; a no-op where the C library has no such setting.
+void LimitMallocArenas(int count);
+
 // Operating-system id of the calling thread (never 0).
 unsigned CurrentThreadId();
 

@@ -960,6 +960,8 @@ void WriteConfig(const fs::path& data) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // As the viewer's main does.
+  zel::platform::LimitMallocArenas(1);
   std::vector<char*> args;
   std::string startupRoom;
   bool skipStartup = false;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include <malloc.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +37,35 @@ TEST(Platform, Avx2OverrideWinsOverTheProcessor) {
 TEST(Platform, OpenFileLimitIsRaisedOrKept) {
   long limit = zel::platform::RaiseOpenFileLimit(1024);
   EXPECT_GE(limit, 256);
+}
+
+// In a fresh process (the death test runs this test anew): after the cap,
+// threads allocating side by side leave the heap with its main arena alone.
+TEST(Platform, LimitMallocArenasKeepsThreadsOnTheMainArena) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto arenasAfterThreads = [] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([] {
+        for (int i = 0; i < 2000; ++i) delete[] new char[64 + i % 512];
+      });
+    for (std::thread& thread : threads) thread.join();
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    malloc_info(0, out);
+    std::fclose(out);
+    int heaps = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++heaps;
+    std::free(text);
+    return heaps;
+  };
+  EXPECT_EXIT(
+      {
+        zel::platform::LimitMallocArenas(1);
+        std::exit(arenasAfterThreads());
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST(Platform, RunProgramPassesArgumentsWithoutAShell) {

@@ -60,6 +60,7 @@
 #include "Engine/debug/Debug.h"
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
+#include "Engine/platform/Platform.h"
 #include "Engine/render/Material.h"
 #include "Engine/scene/Camera.h"
 #include "Engine/vulkan/Memory.h"
@@ -375,6 +376,8 @@ void Shutdown() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // As the viewer's main does.
+  zel::platform::LimitMallocArenas(1);
   if (argc < 2) {
     Say("usage: viewer_driver <script>");
     return 2;
