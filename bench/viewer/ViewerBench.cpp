@@ -21,9 +21,10 @@
 //     program's start to its first frame and, where vulkan-tools is
 //     installed, vkcube's start to its first presented frame, timed by a
 //     preloaded probe library (goal: at most 1.5x vkcube), and the peak
-//     resident memory of each at that frame (goal: at most 1.5x vkcube's).
-//     The viewer's own start room is not in the data set: its failed load
-//     and placeholder count in;
+//     resident memory of each at that frame (goal: at most 1.5x vkcube's);
+//     the viewer's peak also after it switches to the room's second screen
+//     (its kept colouring rendered again). The viewer's own start room is not
+//     in the data set: its failed load and placeholder count in;
 //   - hot reload: the room's geometry file, and separately its shown screen
 //     image, rewritten on disk (in a copy of the room's files), to the first
 //     presented frame that shows the reloaded room: frames after the write
@@ -734,7 +735,8 @@ int64_t startupSince = -1;
 // The before-first-frame callback of a start-up run: the viewer's start (whose
 // start room is not in the data set), the chosen room, its first frame
 // presented, the time since the parent started this process and the peak
-// resident memory so far, quit.
+// resident memory so far; then the peak again after a switch to the second
+// screen and three frames; quit.
 void StartupRun() {
   auto since = [](int64_t from) { return static_cast<double>(SteadyNanoseconds() - from) / 1e6; };
   const int64_t engineUp = SteadyNanoseconds();
@@ -749,6 +751,13 @@ void StartupRun() {
               static_cast<double>(viewerUp - engineUp) / 1e6, static_cast<double>(roomLoaded - viewerUp) / 1e6,
               since(roomLoaded));
   std::printf("peak MiB %.1f\n", PeakResidentMiB());
+  // The second screen (the last when there is one), three frames: what the
+  // kept colouring and a second screen image add once the view changes.
+  if (rain::application.Get()) {
+    rain::application->ShowScreen(1);
+    PresentFrames(3);
+    std::printf("switched peak MiB %.1f\n", PeakResidentMiB());
+  }
   std::fflush(stdout);
   Zel::Quit();
 }
@@ -763,6 +772,7 @@ struct TimedStart {
   std::string key;
   std::vector<std::pair<double, std::string>> times;
   std::vector<double> peaks;
+  std::vector<double> switchedPeaks; // the viewer's, after a screen switch
   bool failed = false;
 
   void Run() {
@@ -783,11 +793,15 @@ struct TimedStart {
     const size_t end = rest.find(' ');
     if (const auto ms = zel::platform::ParseFloat(rest.substr(0, end)))
       times.push_back({*ms, end == std::string::npos ? std::string() : rest.substr(end + 1)});
-    const std::string peakKey = "peak MiB ";
-    if (const size_t peak = output.find(peakKey); peak != std::string::npos)
-      if (const auto mib = zel::platform::ParseFloat(
-              output.substr(peak + peakKey.size(), output.find('\n', peak) - peak - peakKey.size())))
-        peaks.push_back(*mib);
+    // The first "peak MiB" line starts a line of its own; "switched peak MiB" follows it.
+    const auto valueAfter = [&output](const std::string& label) -> std::optional<double> {
+      const size_t from = output.find(label);
+      if (from == std::string::npos) return std::nullopt;
+      return zel::platform::ParseFloat(
+          output.substr(from + label.size(), output.find('\n', from) - from - label.size()));
+    };
+    if (const auto mib = valueAfter("\npeak MiB ")) peaks.push_back(*mib);
+    if (const auto mib = valueAfter("switched peak MiB ")) switchedPeaks.push_back(*mib);
   }
 
   // The median start, or nothing when a start failed.
@@ -807,6 +821,12 @@ struct TimedStart {
       std::sort(peaks.begin(), peaks.end());
       std::snprintf(text, sizeof text, ", peak memory %.1f MiB (%.1f..%.1f)", peaks[peaks.size() / 2],
                     peaks.front(), peaks.back());
+      result += text;
+    }
+    if (!switchedPeaks.empty() && switchedPeaks.size() == times.size()) {
+      std::sort(switchedPeaks.begin(), switchedPeaks.end());
+      std::snprintf(text, sizeof text, ", after a screen switch %.1f MiB (%.1f..%.1f)",
+                    switchedPeaks[switchedPeaks.size() / 2], switchedPeaks.front(), switchedPeaks.back());
       result += text;
     }
     return result;
