@@ -82,6 +82,9 @@ void SortCanvases(Scene& scene);
 void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* camera,
                           std::vector<DrawRecord>& opaque, std::vector<DrawRecord>& transparent);
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit);
+// Render passes the last Render recorded. A camera's pass that would load its
+// target's colour and draw nothing is left out: it would change nothing.
+int RecordedPasses();
 
 } // namespace VK_Render
 } // namespace zel

@@ -80,6 +80,8 @@ std::vector<PresentEntry> presentList;
 // The ZEL_BLIT set of the blit quad being drawn (null outside the blit pass).
 VkDescriptorSet currentBlitSet = VK_NULL_HANDLE;
 int32_t renderTextureSubmissions = 0;
+// Render passes recorded by the last Render.
+int32_t recordedPasses = 0;
 
 DebugDrawingsSource debugDrawingsSource = nullptr;
 QueuePresent queuePresent = vkQueuePresentKHR;
@@ -349,6 +351,22 @@ void BuildUIList(Scene& scene, Camera* camera) {
                     [](const DrawRecord& d) { return static_cast<BaseRenderer*>(d.renderable)->sortOrder; });
 }
 
+// Whether a camera's 3D or UI pass has anything to draw (the UI list built).
+bool Has3DDraws(Camera* camera, int cameraIndex) {
+  if (!drawLists.opaque[cameraIndex].empty() || !drawLists.transparent[cameraIndex].empty()) return true;
+  if (!IsMainCamera(camera) || debugDrawingsSource == nullptr) return false;
+  const DebugDrawings debug = debugDrawingsSource();
+  return (debug.lines && debug.lines->mesh.Get() && !debug.lines->mesh->IsEmpty()) ||
+         (debug.cubes && debug.cubes->GetInstanceCount() > 0);
+}
+
+bool HasUIDraws(Camera* camera) {
+  if (!drawLists.ui.empty()) return true;
+  if (!IsMainCamera(camera) || debugDrawingsSource == nullptr) return false;
+  const IRenderable* text = debugDrawingsSource().text;
+  return text && text->mesh.Get() && text->mesh->GetVertexCount() != 0;
+}
+
 void DrawUI(Camera* camera, bool flip) {
   for (const DrawRecord& d : drawLists.ui) Draw(static_cast<BaseRenderer*>(d.renderable), flip, false);
   if (IsMainCamera(camera) && debugDrawingsSource != nullptr) {
@@ -611,6 +629,16 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
   const CameraPassChoice passes = ChooseCameraPasses(blit, firstOnTarget);
   const PassGroups groups = GroupsForDrawMode(camera->passOrder);
   for (uint8_t g = 0; g < groups.count; ++g) {
+    // A pass that loads the colour and has nothing to draw would leave the
+    // target as it found it (depth is cleared by every pass and never
+    // stored): it is not recorded. On a software device each pass costs a
+    // depth clear and a walk over every tile of the target.
+    const bool clearsColour = g == 0 && firstOnTarget;
+    if (!groups.is3D[g] && camera->scene) BuildUIList(*camera->scene, camera);
+    if (!clearsColour && !(groups.is3D[g] ? Has3DDraws(camera, cameraIndex) : HasUIDraws(camera))) {
+      continue;
+    }
+    ++recordedPasses;
     VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
     begin.renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
     begin.framebuffer = framebuffer;
@@ -629,7 +657,6 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
         DrawScene3D(camera, cameraIndex, flip);
     } else {
       fd.currentCameraOffset = (2u * static_cast<uint32_t>(cameraIndex) + 1) * fd.camera.stride;
-      if (camera->scene) BuildUIList(*camera->scene, camera);
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
       DrawUI(camera, flip);
     }
@@ -682,7 +709,10 @@ void RenderTextureCameras(Window* w0) {
 }
 } // namespace
 
+int RecordedPasses() { return recordedPasses; }
+
 void Render() {
+  recordedPasses = 0;
   Window* w0 = vkContext.mainWindow;
   if (w0 == nullptr) return;
   // Without a window camera, or with the main window minimised, nothing is

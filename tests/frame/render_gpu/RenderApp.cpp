@@ -258,6 +258,7 @@ std::map<std::string, Scenario> Scenarios() {
                        Probe("topleft", Main(), 0.25f, 0.25f);
                        Probe("bottomright", Main(), 0.75f, 0.75f);
                        Probe("topright", Main(), 0.75f, 0.25f);
+                       Say("passes " + std::to_string(VK_Render::RecordedPasses()));
                        return false;
                      }};
   s["resize"] = {[] {

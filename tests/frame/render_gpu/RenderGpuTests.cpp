@@ -63,8 +63,10 @@ const std::vector<Scenario> probeScenarios = {
     {"depth", {{"left", red}, {"right", red}, {"leftrim", green}}, {}},
     // A moved transform is drawn at its new place.
     {"move", {{"before", red}, {"left", blue}, {"right", red}}, {}},
-    // The second camera on a window loads what the first drew.
-    {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {}},
+    // The second camera on a window loads what the first drew. The cameras'
+    // UI passes (and the debug camera's) have nothing to draw: only the two 3D
+    // passes are recorded.
+    {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {"app: passes 2"}},
     // SetSize rebuilds the swapchain and drawing follows.
     {"resize", {{"topleft", red}, {"bottomright", blue}},
      {"rebuilt swapchain for window: 0 : 200 x 150", "app: extent 200 150"}},
