@@ -11,7 +11,11 @@
 // (the mean wall-clock time of a frame) and "floor frame cpu ms <value>" (the
 // process's processor time per frame), which viewer_bench reads when it
 // runs this program beside itself; viewer_bench also times its start to the
-// first presented frame (--first-frame).
+// first presented frame (--first-frame). With --srgb the window and the
+// texture take the sRGB forms of those formats (B8G8R8A8_SRGB, R8G8B8A8_SRGB),
+// as the engine's window does: every sample is decoded and every written
+// pixel encoded again, which on a software device is most of what a
+// window-filling draw costs; the pixels shown are the same.
 //
 //   bash tools/gpu-env.sh ./build/bench/viewer/floor_quad_bench
 #define GLFW_INCLUDE_VULKAN
@@ -45,6 +49,10 @@ constexpr uint32_t height = 800;
 void Check(VkResult result, const char* what) {
   if (result != VK_SUCCESS) throw std::runtime_error(std::string(what) + " failed (" + std::to_string(result) + ")");
 }
+
+// --srgb: the window and the texture in sRGB formats.
+bool srgb = false;
+VkFormat TextureFormat() { return srgb ? VK_FORMAT_R8G8B8A8_SRGB : VK_FORMAT_R8G8B8A8_UNORM; }
 
 class Floor {
 public:
@@ -190,7 +198,7 @@ private:
     vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &count, formats.data());
     format = formats.at(0);
     for (const VkSurfaceFormatKHR& f : formats)
-      if (f.format == VK_FORMAT_B8G8R8A8_UNORM) format = f;
+      if (f.format == (srgb ? VK_FORMAT_B8G8R8A8_SRGB : VK_FORMAT_B8G8R8A8_UNORM)) format = f;
     vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &count, nullptr);
     std::vector<VkPresentModeKHR> modes(count);
     vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &count, modes.data());
@@ -275,7 +283,7 @@ private:
 
     VkImageCreateInfo imageInfo{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
     imageInfo.imageType = VK_IMAGE_TYPE_2D;
-    imageInfo.format = VK_FORMAT_R8G8B8A8_UNORM;
+    imageInfo.format = TextureFormat();
     imageInfo.extent = {width, height, 1};
     imageInfo.mipLevels = 1;
     imageInfo.arrayLayers = 1;
@@ -316,7 +324,7 @@ private:
     vkDestroyBuffer(device, staging, nullptr);
     vkFreeMemory(device, stagingMemory, nullptr);
 
-    textureView = View(texture, VK_FORMAT_R8G8B8A8_UNORM);
+    textureView = View(texture, TextureFormat());
     VkSamplerCreateInfo samplerInfo{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
     samplerInfo.magFilter = VK_FILTER_NEAREST;
     samplerInfo.minFilter = VK_FILTER_NEAREST;
@@ -543,6 +551,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--first-frame")
       firstFrameOnly = true;
+    else if (arg == "--srgb")
+      srgb = true;
     else if (arg.rfind("--startup-since=", 0) == 0)
       since = std::atoll(arg.c_str() + 16);
     else

@@ -395,8 +395,9 @@ std::optional<double> NumberAfter(const std::string& output, const std::string& 
 }
 
 // Runs the floor program beside this one (same X server and device) and
-// reads its steady frame; `echo` prints its table lines.
-std::optional<FrameCost> RunFloor(bool echo) {
+// reads its steady frame; `echo` prints its table lines. `srgb`: the floor
+// with an sRGB window and texture, as the engine's window is.
+std::optional<FrameCost> RunFloor(bool echo, bool srgb = false) {
   const fs::path program = zel::platform::ExecutablePath().parent_path() / "floor_quad_bench";
   std::error_code error;
   if (!fs::is_regular_file(program, error)) {
@@ -404,7 +405,9 @@ std::optional<FrameCost> RunFloor(bool echo) {
     return std::nullopt;
   }
   std::string output;
-  const int code = zel::platform::RunProgram({program.string()}, {}, &output);
+  std::vector<std::string> command{program.string()};
+  if (srgb) command.push_back("--srgb");
+  const int code = zel::platform::RunProgram(command, {}, &output);
   const auto ms = NumberAfter(output, "floor frame ms ");
   const auto cpuMs = NumberAfter(output, "floor frame cpu ms ");
   if (code != 0 || !ms || !cpuMs) {
@@ -469,16 +472,19 @@ void FrameRounds() {
   std::fflush(stdout);
   constexpr int contents = 3;
   const char* what[contents] = {"room frame with icons", "room frame without icons", "frame without the room plane"};
-  std::vector<double> cpuRatios[contents], wallRatios[contents], floorCpu, floorWall;
+  std::vector<double> cpuRatios[contents], wallRatios[contents], srgbRatios[contents], floorCpu, floorWall, srgbCpu;
   for (int round = 0; round < frameRounds; ++round) {
     const std::optional<FrameCost> floor = RunFloor(false);
     if (!floor || floor->cpu <= 0 || floor->wall <= 0) return;
+    const std::optional<FrameCost> srgbFloor = RunFloor(false, true);
+    if (!srgbFloor || srgbFloor->cpu <= 0) return;
     floorCpu.push_back(floor->cpu);
     floorWall.push_back(floor->wall);
+    srgbCpu.push_back(srgbFloor->cpu);
     // The room loads print lines of their own: the round's line is printed whole at its end.
     char text[200];
-    std::snprintf(text, sizeof text, "round %d: floor %.2f ms processor, %.2f ms wall", round + 1, floor->cpu * 1e3,
-                  floor->wall * 1e3);
+    std::snprintf(text, sizeof text, "round %d: floor %.2f ms processor, %.2f ms wall; sRGB floor %.2f ms processor",
+                  round + 1, floor->cpu * 1e3, floor->wall * 1e3, srgbFloor->cpu * 1e3);
     std::string line = text;
     for (int c = 0; c < contents; ++c) {
       ShowContent(static_cast<FrameContent>(c));
@@ -486,6 +492,7 @@ void FrameRounds() {
       RestoreContent();
       cpuRatios[c].push_back(cost.cpu / floor->cpu);
       wallRatios[c].push_back(cost.wall / floor->wall);
+      srgbRatios[c].push_back(cost.cpu / srgbFloor->cpu);
       std::snprintf(text, sizeof text, "; %s %.2f ms (%.2f x), %.2f ms wall (%.2f x)", frameContentNames[c],
                     cost.cpu * 1e3, cost.cpu / floor->cpu, cost.wall * 1e3, cost.wall / floor->wall);
       line += text;
@@ -493,15 +500,17 @@ void FrameRounds() {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
-  std::printf("floor frame: %.2f ms processor, %.2f ms wall (medians)\n", Median(floorCpu) * 1e3,
-              Median(floorWall) * 1e3);
+  std::printf("floor frame: %.2f ms processor, %.2f ms wall; sRGB floor frame %.2f ms processor (medians)\n",
+              Median(floorCpu) * 1e3, Median(floorWall) * 1e3, Median(srgbCpu) * 1e3);
   for (int c = 0; c < contents; ++c) {
     const auto [cpuLow, cpuHigh] = std::minmax_element(cpuRatios[c].begin(), cpuRatios[c].end());
     const auto [wallLow, wallHigh] = std::minmax_element(wallRatios[c].begin(), wallRatios[c].end());
     std::printf("%-30s processor %.2f x the floor (%.2f..%.2f), wall %.2f x (%.2f..%.2f)", what[c],
                 Median(cpuRatios[c]), *cpuLow, *cpuHigh, Median(wallRatios[c]), *wallLow, *wallHigh);
     if (c == 0) std::printf(" (goal at most 2 x the floor: %s)", Median(cpuRatios[c]) <= 2 ? "met" : "missed");
-    std::printf("\n");
+    const auto [srgbLow, srgbHigh] = std::minmax_element(srgbRatios[c].begin(), srgbRatios[c].end());
+    std::printf("\n%-30s processor %.2f x the sRGB floor (%.2f..%.2f)\n", "", Median(srgbRatios[c]), *srgbLow,
+                *srgbHigh);
   }
   std::printf("load average %s at the end\n", LoadAverage().c_str());
 }
