@@ -1,11 +1,13 @@
 // Operating-system seam of the engine: executable location, console, CPU
-// features, stream limits, crash signals, external programs and case-insensitive
-// file lookup. Linux implementation; callers never test the platform themselves.
+// features, stream limits, crash signals, external programs, case-insensitive
+// file lookup, and the Vulkan drivers and layers kept loaded in address-sanitizer builds.
+// Linux implementation; callers never test the platform themselves.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::platform {
@@ -66,5 +68,32 @@ std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
 // process with _exit(1), running no static destructors.
 using CrashWriter = void (*)(int signal);
 void InstallCrashHandlers(CrashWriter writer);
+
+// Address-sanitizer builds alone (elsewhere KeepVulkanLibrariesLoaded does
+// nothing and the rest is not built): loads the Vulkan drivers and layers the
+// loader may use and keeps them mapped until the process ends. The loader
+// unloads them with the last instance; the blocks a driver or layer never
+// freed are then reported by the leak checker at exit with frames in no
+// module, which no suppression by library name (tools/sanitize/lsan.supp) can
+// match. Kept mapped, those frames carry the library's name. Call it before
+// the first Vulkan call; later calls do nothing.
+#if defined(__SANITIZE_ADDRESS__)
+void KeepVulkanLibrariesLoaded();
+
+// The manifests KeepVulkanLibrariesLoaded reads, as one ':'-separated list of
+// files and folders: the drivers of VK_DRIVER_FILES, else of VK_ICD_FILENAMES,
+// else of the system's "icd.d" folders; the system's implicit layers; the
+// explicit layers of VK_LAYER_PATH, else of the system's folders.
+std::string VulkanManifestList();
+
+// The "library_path" of each manifest of `list` (':'-separated files, and
+// folders whose ".json" files count in name order), resolved as the loader
+// resolves it: a relative path with a '/' from the manifest's folder, a bare
+// name left to the library search. Manifests that cannot be read or name no
+// library are left out.
+std::vector<std::string> VulkanManifestLibraries(std::string_view list);
+#else
+inline void KeepVulkanLibrariesLoaded() {}
+#endif
 
 } // namespace zel::platform

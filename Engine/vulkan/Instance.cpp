@@ -5,6 +5,7 @@
 // without it the messenger's entry points do not exist.
 #include "Engine/core/Log.h"
 #include "Engine/core/Config.h"
+#include "Engine/platform/Platform.h"
 #include "Engine/vulkan/detail/Messages.h"
 #include "Engine/vulkan/VulkanContext.h"
 #include "Engine/vulkan/VulkanInit.h"
@@ -76,6 +77,9 @@ bool InstanceHasExtension(const char* name) {
 } // namespace
 
 bool CreateInstance() {
+  // Address-sanitizer builds only (a no-op elsewhere): the drivers and layers
+  // stay mapped, so the leak checker at exit can name their blocks.
+  platform::KeepVulkanLibrariesLoaded();
   uint32_t extensionCount = 0;
   if (vkEnumerateInstanceExtensionProperties(nullptr, &extensionCount, nullptr) != VK_SUCCESS || extensionCount == 0)
     return false;

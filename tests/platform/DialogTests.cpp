@@ -1,5 +1,6 @@
 #include "Engine/platform/Dialogs.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -40,25 +41,7 @@ TEST(Dialogs, ZenityArgumentVectors) {
 
 }
 
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnvironment {
-public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
-    }
-  }
-
-private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
+using zel::test::ScopedEnvironment;
 
 // Without a default folder zenity would open its "Recent" list, empty on a
 // first run: every chooser starts in the home folder instead.

@@ -10,6 +10,7 @@
 // Known limits: one device per process at a time; fills and clears vkContext.
 #pragma once
 
+#include "Engine/platform/Platform.h"
 #include "Engine/vulkan/Buffer.h"
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/DeferredDescriptor.h"
@@ -64,6 +65,7 @@ inline void CreateVulkanTestDevice() {
   info.ppEnabledLayerNames = layers;
   info.enabledExtensionCount = 1;
   info.ppEnabledExtensionNames = extensions;
+  platform::KeepVulkanLibrariesLoaded(); // as the engine's instance does in sanitizer builds
   ASSERT_EQ(vkCreateInstance(&info, nullptr, &vkContext.instance), VK_SUCCESS);
   auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
       vkGetInstanceProcAddr(vkContext.instance, "vkCreateDebugUtilsMessengerEXT"));
