@@ -576,10 +576,70 @@ VkFramebuffer PrepassFramebuffer(VkRenderPass pass, VkImageView colour, VkImageV
   Graphics::QueueDestroyFramebuffer(framebuffer);
   return framebuffer;
 }
+
+// The image barrier of one colour image's first level and layer. (The
+// layout table of TransitionImageLayout holds neither the transfer source
+// nor the presentation layout.)
+void ColourBarrier(VkCommandBuffer cmd, VkImage image, VkImageLayout from, VkImageLayout to, VkAccessFlags srcAccess,
+                   VkAccessFlags dstAccess, VkPipelineStageFlags srcStages, VkPipelineStageFlags dstStages) {
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  barrier.oldLayout = from;
+  barrier.newLayout = to;
+  barrier.srcAccessMask = srcAccess;
+  barrier.dstAccessMask = dstAccess;
+  barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vkCmdPipelineBarrier(cmd, srcStages, dstStages, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+}
+
+// Copies the camera's backdrop into the window's acquired image and leaves
+// that image as the colour-loading pass expects it; false (nothing recorded)
+// when the camera has none that fits: a rendered render texture of the
+// window's size and format (render textures take the main window's), and a
+// swapchain that takes copies.
+bool CopyBackdrop(Window* window, const Camera* camera) {
+  const auto* texture = static_cast<const RenderTexture*>(camera->backdrop);
+  if (texture == nullptr || window == nullptr || !window->imagesTakeCopies ||
+      window->imageIndex >= window->images.size() || vkContext.mainWindow == nullptr ||
+      window->format != vkContext.mainWindow->format)
+    return false;
+  const RenderTexture::FrameEntry& source = texture->ReadEntry();
+  if (!source.rendered || source.colourImage == VK_NULL_HANDLE ||
+      texture->Width() != static_cast<int32_t>(window->extent.width) ||
+      texture->Height() != static_cast<int32_t>(window->extent.height))
+    return false;
+  VkCommandBuffer cmd = Commands();
+  VkImage target = window->images[window->imageIndex];
+  // The texture's last pass left it for sampling; the acquired image's
+  // contents are not kept (the acquisition's wait covers the transfer stage).
+  ColourBarrier(cmd, source.colourImage, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                VK_PIPELINE_STAGE_TRANSFER_BIT);
+  ColourBarrier(cmd, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkImageCopy region{};
+  region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.dstSubresource = region.srcSubresource;
+  region.extent = {window->extent.width, window->extent.height, 1};
+  vkCmdCopyImage(cmd, source.colourImage, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
+                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+  ColourBarrier(cmd, source.colourImage, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  ColourBarrier(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+                VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  return true;
+}
 } // namespace
 
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
   VkCommandBuffer cmd = Commands();
+  // A camera that starts the window's frame from its backdrop loads the copy.
+  if (firstOnTarget && !blit && camera->renderTargetKind == RenderTargetKind::Window && CopyBackdrop(window, camera))
+    firstOnTarget = false;
   VkExtent2D extent{};
   VkFramebuffer framebuffer = VK_NULL_HANDLE;
   // The views and size the target's framebuffer was made with.

@@ -74,7 +74,9 @@ void RenderTexture::MakeEntry(FrameEntry& entry) {
   }
   if (hasColour) {
     const VkFormat format = ColourFormat();
-    CreateImage(width, height, 1, format, VK_IMAGE_TILING_OPTIMAL, usage | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+    // Copied from as a camera's backdrop.
+    CreateImage(width, height, 1, format, VK_IMAGE_TILING_OPTIMAL,
+                usage | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                 VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &entry.colourImage, &entry.colourMemory, false);
     if (entry.colourImage != VK_NULL_HANDLE)
       entry.colourView = CreateImageView(entry.colourImage, format, VK_IMAGE_ASPECT_COLOR_BIT, 1);

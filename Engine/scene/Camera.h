@@ -143,6 +143,12 @@ public:
   // Key of the transparent draws' order: 0 squared distance, 1 world z, 2 view depth.
   uint8_t transparencySortMode = 0;
   Vector4 clearColor{0, 0, 0, 1};
+  // A render texture (zel::RenderTexture, not owned) of the window's size and
+  // rendered, or null: a camera that starts a window's frame starts from a
+  // copy of its image instead of the clear colour (depth is cleared as
+  // ever). Not for blit or render-texture targets, where it is ignored, as it
+  // is while the sizes differ. The owner clears it before the texture goes.
+  void* backdrop = nullptr;
   Vector2 resolution;
   Transform* transform = &ownTransform;
   Scene* scene = nullptr;

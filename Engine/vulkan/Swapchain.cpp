@@ -96,7 +96,9 @@ bool CreateSwapchain(Window* window, bool secondary, VkSwapchainKHR oldSwapchain
   info.imageColorSpace = format.colorSpace;
   info.imageExtent = extent;
   info.imageArrayLayers = 1;
-  info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  // Copies into the images (a camera's backdrop) where the surface allows them.
+  info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                    (support.capabilities.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT);
   info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
   info.preTransform = support.capabilities.currentTransform;
   info.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
@@ -117,6 +119,7 @@ bool CreateSwapchain(Window* window, bool secondary, VkSwapchainKHR oldSwapchain
   window->images.resize(count);
   vkGetSwapchainImagesKHR(vkContext.device, created, &count, window->images.data());
   window->format = format.format;
+  window->imagesTakeCopies = (info.imageUsage & VK_IMAGE_USAGE_TRANSFER_DST_BIT) != 0;
   window->extent = extent;
   CreateImageSemaphores(window);
   return true;

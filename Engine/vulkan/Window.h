@@ -58,6 +58,8 @@ struct Window {
   std::vector<VkImageView> imageViews;
   std::vector<VkFramebuffer> framebuffers;
   VkFormat format = VK_FORMAT_UNDEFINED;
+  // The swapchain's images can be copied into (transfer destination).
+  bool imagesTakeCopies = false;
   VkExtent2D extent{0, 0};
   VkImage depthImage = VK_NULL_HANDLE;
   VkDeviceMemory depthMemory = VK_NULL_HANDLE;

@@ -8,6 +8,7 @@
 #include "Engine/render/Blitting.h"
 #include "Engine/render/Material.h"
 #include "Engine/render/Mesh.h"
+#include "Engine/render/RenderTexture.h"
 #include "Engine/render/Renderer2D.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Canvas.h"
@@ -42,6 +43,7 @@ std::vector<sptr<Light*>> lights;
 std::vector<sptr<Object2D*>> sprites;
 sptr<Texture*> texture;
 sptr<Mesh*> quad;
+sptr<RenderTexture*> target;
 
 sptr<Mesh*> Quad() {
   if (quad.Get()) return quad;
@@ -95,7 +97,25 @@ void Release() {
   objects.clear();
   materials.clear();
   quad = sptr<Mesh*>();
+  for (const sptr<Camera*>& camera : cameras) camera->backdrop = nullptr;
   cameras.clear();
+  if (target.Get()) target.Delete();
+}
+
+// A camera on layer 2 renders a red quad in the top-left quarter over green
+// into a render texture of the given size; the window camera (layer 1, blue
+// clear colour) takes it as its backdrop and draws a yellow quad in the
+// bottom-right quarter.
+void Backdrop(uint16_t width, uint16_t height) {
+  sptr<Camera*> window = MakeCamera(blue);
+  window->SetRenderLayers(1);
+  target = sptr<RenderTexture*>(new RenderTexture(width, height));
+  sptr<Camera*> offscreen = MakeCamera(Vector4(0, 1, 0, 1));
+  offscreen->SetRenderLayers(2);
+  target->AttachCamera(*offscreen);
+  MakeQuad(-1, 0.75f, -5, Colour(red))->renderLayers = 2;
+  MakeQuad(1, -0.75f, -5, Colour({1, 1, 0, 1}))->renderLayers = 1;
+  window->backdrop = target.Get();
 }
 
 std::map<std::string, Scenario> Scenarios() {
@@ -521,6 +541,18 @@ std::map<std::string, Scenario> Scenarios() {
                           Probe("centre", Main(), 0.5f, 0.5f);
                           return false;
                         }};
+  // A backdrop of the window's size replaces the clear colour; one of another size is ignored.
+  const auto backdropProbes = [](int frame) {
+    if (frame < settle) return true;
+    Probe("topleft", Main(), 0.25f, 0.25f);
+    Probe("topright", Main(), 0.75f, 0.25f);
+    Probe("bottomright", Main(), 0.75f, 0.75f);
+    return false;
+  };
+  s["backdrop"] = {[] { Backdrop(static_cast<uint16_t>(Main()->extent.width), static_cast<uint16_t>(Main()->extent.height)); },
+                   backdropProbes};
+  s["backdropsize"] = {[] { Backdrop(static_cast<uint16_t>(Main()->extent.width / 2), static_cast<uint16_t>(Main()->extent.height)); },
+                       backdropProbes};
   for (auto& entry : s) entry.second.teardown = Release;
   return s;
 }

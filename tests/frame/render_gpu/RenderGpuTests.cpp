@@ -77,6 +77,11 @@ const std::vector<Scenario> probeScenarios = {
     {"upright", {{"top", red}, {"bottom", green}}, {}},
     {"blit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}},
      {"app: blit images 321 241"}},
+    // A camera's backdrop (a render texture of the window's size) replaces
+    // its clear colour and its draws go over it; a backdrop of another size
+    // is ignored.
+    {"backdrop", {{"topleft", red}, {"topright", green}, {"bottomright", {255, 255, 0}}}, {}},
+    {"backdropsize", {{"topleft", blue}, {"topright", blue}, {"bottomright", {255, 255, 0}}}, {}},
     // The depth pre-pass into the blit images.
     {"prepassblit", {{"topleft", red}, {"bottomright", blue}, {"bottomleft", blue}, {"topright", blue}}, {}},
 };
@@ -107,11 +112,11 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
 
 // Synchronization validation over consecutive passes on one target, a blit
 // image sampled after its pass, light copies read by the draws, staged
-// writes into one buffer in one submission, and the depth pre-pass's two
-// subpasses.
+// writes into one buffer in one submission, the depth pre-pass's two
+// subpasses, and a render texture copied into the window as a backdrop.
 TEST_F(RenderGpuTest, PassesBlitsAndLightCopiesPassSynchronizationValidation) {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-  for (const char* scenario : {"twocameras", "blit", "lit", "prepass"}) {
+  for (const char* scenario : {"twocameras", "blit", "lit", "prepass", "backdrop"}) {
     SCOPED_TRACE(scenario);
     ExpectClean(Run(scenario));
   }
