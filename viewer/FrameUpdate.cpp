@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace rain {
 
@@ -133,7 +134,6 @@ void Rain::Update() {
 
 void Rain::PrepareDraws() {
   if (!roomCamera.Get()) return;
-  if (uiCamera.Get()) iconBatch.Update(iconSprites, *uiCamera, *roomCamera);
   RoomColouring::Frame frame;
   const zel::sptr<zel::Material*> material = RoomMaterial();
   frame.material = material.Get();
@@ -142,10 +142,16 @@ void Rain::PrepareDraws() {
   if (const zel::Window* window = Zel::GetWindow(0)) {
     frame.windowSize = zel::Vector2(static_cast<float>(window->extent.width), static_cast<float>(window->extent.height));
     frame.minimised = window->minimised;
+    frame.windowTakesCopies = window->imagesTakeCopies;
     // Through the filter the room camera renders into the blit target, not the window.
     frame.direct = !filterToggle && roomCamera->GetResolution() == frame.windowSize;
   }
   roomColouring.Update(frame);
+  // While the plane's image is the backdrop of the whole window, what lies
+  // behind the plane (the path sprites) is hidden by being left out.
+  std::optional<zel::Vector3> coverAt;
+  if (roomColouring.CoversWindow() && roomPlane.Get()) coverAt = roomPlane->transform->GetPosition();
+  if (uiCamera.Get()) iconBatch.Update(iconSprites, *uiCamera, *roomCamera, coverAt);
 }
 
 void Rain::UpdateViewport() {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace rain {
 
@@ -77,12 +78,13 @@ unsigned IconBatch::InstanceCount() const {
 }
 
 void IconBatch::Update(const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& iconCamera,
-                       const zel::Camera& roomCamera) {
-  UpdateLayer(icons, sprites, iconCamera);
-  UpdateLayer(dots, sprites, roomCamera);
+                       const zel::Camera& roomCamera, const std::optional<zel::Vector3>& coverAt) {
+  UpdateLayer(icons, sprites, iconCamera, std::nullopt);
+  UpdateLayer(dots, sprites, roomCamera, coverAt);
 }
 
-void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera) {
+void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera,
+                            const std::optional<zel::Vector3>& coverAt) {
   if (!layer.renderer.Get()) return;
   // The renderer's order of transparent draws (view depth, farthest first).
   struct Shown {
@@ -94,6 +96,12 @@ void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>&
   shown.reserve(sprites.size());
   const zel::Vector3 eye = camera.GetPosition();
   const zel::Vector3 forward = camera.transform->GetForward();
+  const auto viewDepth = [&](const zel::Vector3& at) {
+    const zel::Vector3 d = at - eye;
+    return d.x * forward.x + d.y * forward.y + d.z * forward.z;
+  };
+  // Sprites farther along the view than the covering plane are hidden by it.
+  const float hiddenBeyond = coverAt ? viewDepth(*coverAt) : std::numeric_limits<float>::infinity();
   for (const zel::sptr<Sprite*>& handle : sprites) {
     Sprite* sprite = handle.Get();
     if (sprite == nullptr || sprite->layer != layer.renderLayer || !sprite->object.Get() ||
@@ -102,8 +110,9 @@ void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>&
     zel::Renderer3D* renderer = sprite->object->GetRenderer(0);
     zel::Material* m = renderer->material.Get();
     if (!renderer->IRenderable::enabled || m == nullptr) continue;
-    const zel::Vector3 d = sprite->object->transform->GetPosition() - eye;
-    shown.push_back({-(d.x * forward.x + d.y * forward.y + d.z * forward.z), sprite, m});
+    const float depth = viewDepth(sprite->object->transform->GetPosition());
+    if (depth >= hiddenBeyond) continue;
+    shown.push_back({-depth, sprite, m});
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.key > b.key; });
 

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zel {
@@ -41,9 +42,11 @@ public:
   // The instance renderers over the atlas (in the bound scene).
   void Init(const zel::sptr<zel::Texture*>& atlas);
   // Once per frame, after every change of the frame: the shown sprites as
-  // instances, in draw order, with their current values.
+  // instances, in draw order, with their current values. coverAt, when
+  // given, is a point of an opaque plane facing the room camera that covers
+  // its whole view: the room camera's sprites behind it are left out.
   void Update(const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& iconCamera,
-              const zel::Camera& roomCamera);
+              const zel::Camera& roomCamera, const std::optional<zel::Vector3>& coverAt = std::nullopt);
   void Shutdown();
   // The sprites were destroyed: the next Update makes every instance anew
   // (a new sprite may take a destroyed one's address).
@@ -61,7 +64,8 @@ private:
     std::vector<std::array<zel::Vector4, 7>> values;
     std::vector<bool> valuesSet;
   };
-  void UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera);
+  void UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera,
+                   const std::optional<zel::Vector3>& coverAt);
 
   zel::sptr<zel::Material*> material;
   Layer icons{iconLayer};

@@ -93,6 +93,7 @@ void RoomColouring::Init(const zel::sptr<zel::Object3D*>& roomPlane, const zel::
 }
 
 void RoomColouring::Shutdown() {
+  if (camera.Get()) camera->backdrop = nullptr;
   if (target.Get()) target.Delete();
   if (colourPlane.Get()) colourPlane.Delete();
   dry.reset();
@@ -103,6 +104,8 @@ void RoomColouring::DrawDirect() {
   waterRows->IRenderable::enabled = true;
   pointerLight->IRenderable::enabled = false;
   cached->IRenderable::enabled = false;
+  camera->backdrop = nullptr;
+  coversWindow = false;
   if (colourCamera.Get()) colourCamera->enabled = false;
   // The colouring is made again when the cached path comes back.
   stale = true;
@@ -186,6 +189,15 @@ PixelBox PlaneBox(const zel::Camera& camera, zel::Transform& plane, const zel::V
   return box;
 }
 
+// Whether the plane covers the centre of every window pixel, its edges at
+// least half a pixel beyond them (the box is widened by the margin).
+bool PlaneCoversWindow(const zel::Camera& camera, zel::Transform& plane, const zel::Vector2& window) {
+  const PixelBox box = PlaneBox(camera, plane, window, 0, 0, 1, 1);
+  const int spare = clipMargin + 1;
+  return box.x0 + spare <= 0 && box.y0 + spare <= 0 && box.x1 - spare >= static_cast<int>(window.x) &&
+         box.y1 - spare >= static_cast<int>(window.y);
+}
+
 void Clip(zel::IRenderable& renderer, const PixelBox& box) {
   renderer.renderState.clip = true;
   renderer.renderState.clipRect = {{box.x0, box.y0},
@@ -228,6 +240,7 @@ void RoomColouring::Update(const Frame& frame) {
   }
   auto* texture = static_cast<zel::RenderTexture*>(target.Get());
   if (texture == nullptr || texture->Width() != width || texture->Height() != height) {
+    camera->backdrop = nullptr;
     if (target.Get()) target.Delete();
     // One entry: the colouring is read only by the room camera's pass, which
     // the frame runs after the colouring camera's finished render.
@@ -250,7 +263,11 @@ void RoomColouring::Update(const Frame& frame) {
     stale = false;
     ++renders;
   }
-  cached->IRenderable::enabled = true;
+  // The image is copied only once rendered (this frame's render comes before the window's passes).
+  const bool shown = render || texture->ReadEntry().rendered;
+  coversWindow = shown && frame.windowTakesCopies && PlaneCoversWindow(*camera, *plane->transform, frame.windowSize);
+  cached->IRenderable::enabled = !coversWindow;
+  camera->backdrop = coversWindow ? texture : nullptr;
   ClipMoving(frame);
 }
 

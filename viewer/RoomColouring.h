@@ -9,10 +9,16 @@
 // the texel under each window pixel). Only what moves is coloured again every
 // frame, by the room material itself, clipped to the window pixels it can
 // touch: the rows the water can cover (up to its highest column) and the
-// square of the pointer's light while the neuron toggle is on. Those draws
-// come first; the cached image fills the rest (it draws at the same depth and
-// its depth test keeps what is there). A pixel gets what the room shader
-// gives it either way.
+// square of the pointer's light while the neuron toggle is on. A pixel gets
+// what the room shader gives it either way. While the plane covers the whole
+// window the room camera starts from a copy of the image (its backdrop, in
+// place of the clear colour and of a draw over every pixel) and the clipped
+// draws cover it; the viewer then leaves out what lies behind the plane (the
+// path sprites), which the plane's depth would have hidden. Otherwise the
+// clipped draws come first and the image fills the rest as a plane drawn
+// with depth (shader "roomCache": it draws at their depth and its depth test
+// keeps what is there), so that what lies behind the plane stays hidden where
+// the plane is and shows where it is not.
 //
 // The colouring is made again when a material value it reads changes
 // (screen offset, void fade, clouds, fade factor, effect colours), a texture
@@ -54,6 +60,8 @@ public:
     bool direct = false;
     zel::Vector2 windowSize;
     bool minimised = false;
+    // The window's images can be copied into (the room camera's backdrop).
+    bool windowTakesCopies = false;
   };
 
   RoomColouring();
@@ -71,6 +79,11 @@ public:
   void Invalidate() { stale = true; }
   // Releases the render texture, the colouring plane and camera.
   void Shutdown();
+
+  // This frame the image is the room camera's backdrop over the whole
+  // window: nothing the room camera draws behind the plane may be drawn (no
+  // plane's depth hides it).
+  bool CoversWindow() const { return coversWindow; }
 
   // Colourings rendered so far.
   int Renders() const { return renders; }
@@ -92,6 +105,7 @@ private:
   zel::Renderer3D* waterRows = nullptr;  // the plane's renderer 0 (room material)
   zel::Renderer3D* pointerLight = nullptr;
   zel::Renderer3D* cached = nullptr;
+  bool coversWindow = false;
   std::unique_ptr<Water> dry; // the colouring's water block: no water
   std::unique_ptr<View> seen;
   bool stale = true;

@@ -186,6 +186,43 @@ TEST_F(ViewerFrame, TheColouringIsRenderedAgainOnlyWhenAnInputChanges) {
     EXPECT_EQ(std::stoi(counts[i + 1]) - std::stoi(counts[i]), cases[i].added) << "case " << i << "\n" << app.output;
 }
 
+// A shortcut tile's path sprite (room camera, z -11) lies behind the room
+// plane (z -5): where the plane is, the room's own pixels show, not the
+// sprite's dot in the path colour (yellow in palette 5: column 10 of its top
+// row). In a window the plane covers, the room camera starts from the kept
+// colouring and the sprite is left out; in a wider one the plane is drawn
+// with its depth.
+TEST_F(ViewerFrame, APathSpriteStaysHiddenBehindTheRoomPlane) {
+  const int pathX = 34, pathY = 19, openX = 37; // tiles; the camera is at (34.5, -19.5)
+  std::string geometry = "tt_dots\n70*40|-1|0\n1*2|0|0\n0,0\nBorder: Solid\n\n\n\n\n0|0\nAAAA\n";
+  for (int x = 0; x < 70; ++x)
+    for (int y = 0; y < 40; ++y) geometry += x == pathX && y == pathY ? "0,3|" : "0|";
+  WriteText(rooms / "tt_dots.txt", geometry + "\n");
+  WriteImage(game / "RainWorld_Data/StreamingAssets/palettes/palette5.png", 32, 16, body1, 10, {250, 250, 0});
+  WriteText(rooms / "tt_dots_settings.txt", "Palette: 5\n");
+  WriteImage(rooms / "tt_dots_1.png", 1400, 800, {30, 0, 0});
+  const struct {
+    int width, height;
+    const char* backdrop;
+  } windows[] = {{1400, 800, "1"}, {640, 240, "0"}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.width);
+    // Window fractions of a tile's centre: the view is 38.4 tiles high, centred on the camera.
+    const float tilesAcross = 38.4f * static_cast<float>(window.width) / static_cast<float>(window.height);
+    const auto across = [&](int tile) { return std::to_string(0.5f + (static_cast<float>(tile) - 34.5f) / tilesAcross); };
+    const std::string down = std::to_string(0.5f - (19.5f - static_cast<float>(pathY)) / 38.4f);
+    const AppRun app = Run({"wait 2", "command room tt_dots", "pointer 5 5", "wait 4", "backdrop",
+                            "probe path " + across(pathX) + " " + down, "probe open " + across(openX) + " " + down,
+                            "quit"},
+                           GamePathConfig(game) + "windowRes_X=" + std::to_string(window.width) +
+                               "\nwindowRes_Y=" + std::to_string(window.height) + "\n");
+    ExpectClean(app);
+    EXPECT_EQ(Reports(app, "backdrop"), (std::vector<std::string>{window.backdrop})) << app.output;
+    EXPECT_TRUE(Near(app, "path", body1)) << app.output;
+    EXPECT_TRUE(Near(app, "open", body1)) << app.output;
+  }
+}
+
 // An editor caught mid-save: the first write is cut short and does not read
 // as a room. The room shown stays; the completed write reloads it.
 TEST_F(ViewerFrame, AHalfWrittenRoomFileFailsOneReloadAndTheNextWriteLoads) {

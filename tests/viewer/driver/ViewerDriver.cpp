@@ -38,6 +38,8 @@
 //   press <glfw key>       one key press event (Enter 257, Backspace 259, Escape 256)
 //   fade <screen> <value>  set a screen's fade slider
 //   colourings             report how many times the room plane's colouring was rendered
+//   backdrop               report whether the room camera starts from the colouring (1) or
+//                          draws it as a plane (0)
 //   overlay                report the debug overlay's tracked values, one line each
 //   memory                 report the resident memory and the heap's bytes in use (kB) and
 //                          the GPU memory counters (bytes)
@@ -337,6 +339,7 @@ bool Step() {
     else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
     else if (op == "colourings") Say("colourings " + std::to_string(rain::application->roomColouring.Renders()));
+    else if (op == "backdrop") Say(std::string("backdrop ") + (rain::application->roomColouring.CoversWindow() ? "1" : "0"));
     else if (op == "brightness") ReportBrightness(w);
     else if (op == "overlay") ReportOverlay();
     else if (op == "memory") ReportMemory();
