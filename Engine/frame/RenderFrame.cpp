@@ -599,7 +599,7 @@ void ColourBarrier(VkCommandBuffer cmd, VkImage image, VkImageLayout from, VkIma
 // window's size and format (render textures take the main window's), and a
 // swapchain that takes copies.
 bool CopyBackdrop(Window* window, const Camera* camera) {
-  const auto* texture = static_cast<const RenderTexture*>(camera->backdrop);
+  const RenderTexture* texture = camera->backdrop;
   if (texture == nullptr || window == nullptr || !window->imagesTakeCopies ||
       window->imageIndex >= window->images.size() || vkContext.mainWindow == nullptr ||
       window->format != vkContext.mainWindow->format)

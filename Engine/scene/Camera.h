@@ -148,7 +148,7 @@ public:
   // copy of its image instead of the clear colour (depth is cleared as
   // ever). Not for blit or render-texture targets, where it is ignored, as it
   // is while the sizes differ. The owner clears it before the texture goes.
-  void* backdrop = nullptr;
+  const RenderTexture* backdrop = nullptr;
   Vector2 resolution;
   Transform* transform = &ownTransform;
   Scene* scene = nullptr;
