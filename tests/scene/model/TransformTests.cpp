@@ -375,7 +375,8 @@ TEST_F(TransformTest, AddChildTakesObjectHandles) {
   auto object = Object3D::Create("child");
   parent.AddChild(object);
   EXPECT_EQ(object->transform->GetParent(), &parent);
-  auto base = sptr<BaseObject*>(Object3D::Create("base child"));
+  const sptr<Object3D*> child = Object3D::Create("base child");
+  const sptr<BaseObject*> base = child;
   parent.AddChild(base);
   EXPECT_EQ(base->transform->GetParent(), &parent);
 }
