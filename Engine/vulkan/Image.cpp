@@ -129,4 +129,19 @@ void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBu
   vkCmdPipelineBarrier(commands, source->stage, destination->stage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 
+void ImageBarrier(VkCommandBuffer commands, VkImage image, uint32_t level, VkImageLayout from, VkImageLayout to,
+                  VkAccessFlags sourceAccess, VkAccessFlags destinationAccess, VkPipelineStageFlags sourceStage,
+                  VkPipelineStageFlags destinationStage) {
+  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
+  barrier.oldLayout = from;
+  barrier.newLayout = to;
+  barrier.srcAccessMask = sourceAccess;
+  barrier.dstAccessMask = destinationAccess;
+  vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+}
+
 } // namespace zel

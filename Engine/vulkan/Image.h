@@ -31,5 +31,10 @@ VkImageView CreateImageView(VkImage image, VkFormat format, VkImageAspectFlags a
 // Records one image barrier between the two layouts over all mip levels.
 void TransitionImageLayout(VkImage image, VkImageAspectFlags aspect, VkCommandBuffer commands,
                            VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t mipLevels);
+// Records one barrier of a colour image's mip level (first layer) with the
+// accesses and stages given, for the layouts the table above leaves out.
+void ImageBarrier(VkCommandBuffer commands, VkImage image, uint32_t level, VkImageLayout from, VkImageLayout to,
+                  VkAccessFlags sourceAccess, VkAccessFlags destinationAccess, VkPipelineStageFlags sourceStage,
+                  VkPipelineStageFlags destinationStage);
 
 } // namespace zel

@@ -94,21 +94,6 @@ void SubmitTransfer(bool signal) {
   if (signal) s.signalPending = true;
 }
 
-void ImageBarrier(VkCommandBuffer commands, VkImage image, uint32_t level, VkImageLayout from, VkImageLayout to,
-                  VkAccessFlags sourceAccess, VkAccessFlags destinationAccess, VkPipelineStageFlags sourceStage,
-                  VkPipelineStageFlags destinationStage) {
-  VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = image;
-  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
-  barrier.oldLayout = from;
-  barrier.newLayout = to;
-  barrier.srcAccessMask = sourceAccess;
-  barrier.dstAccessMask = destinationAccess;
-  vkCmdPipelineBarrier(commands, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
-}
-
 // One level of a linear blit to half size: source (sw, sh) to (dw, dh).
 void HalveLevel(const uint8_t* source, uint32_t sw, uint32_t sh, uint8_t* out, uint32_t dw, uint32_t dh) {
   struct Tap {
