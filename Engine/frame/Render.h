@@ -81,9 +81,17 @@ void SortCanvases(Scene& scene);
 // One camera's opaque and transparent lists.
 void BuildCameraDrawLists(const std::vector<IRenderable*>& renderables, Camera* camera,
                           std::vector<DrawRecord>& opaque, std::vector<DrawRecord>& transparent);
+// Records one camera's passes into the render command buffer. Its last pass
+// stays open for the next camera that draws straight into the same
+// framebuffer, which goes on in it; EndOpenPass ends it.
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit);
+// Ends the pass RenderCamera left open, if any (before the commands end).
+void EndOpenPass();
 // Render passes the last Render recorded. A camera's pass that would load its
 // target's colour and draw nothing is left out: it would change nothing.
+// Cameras drawing straight into the same framebuffer one after the other
+// share one pass; a later group that tests depth or stencil after an earlier
+// one wrote them clears them first (vkCmdClearAttachments).
 int RecordedPasses();
 
 } // namespace VK_Render

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace zel {
@@ -83,6 +84,15 @@ VkDescriptorSet currentBlitSet = VK_NULL_HANDLE;
 int32_t renderTextureSubmissions = 0;
 // Render passes recorded by the last Render.
 int32_t recordedPasses = 0;
+
+// The render pass a camera left open on a window framebuffer, for the next
+// camera on the same framebuffer to go on drawing in (see RenderCamera).
+struct OpenPass {
+  VkFramebuffer framebuffer = VK_NULL_HANDLE;
+  bool depthWritten = false; // since the depth and stencil were last cleared
+};
+std::optional<OpenPass> openPass;
+
 
 DebugDrawingsSource debugDrawingsSource = nullptr;
 QueuePresent queuePresent = vkQueuePresentKHR;
@@ -361,6 +371,47 @@ bool Has3DDraws(Camera* camera, int cameraIndex) {
          (debug.cubes && debug.cubes->GetInstanceCount() > 0);
 }
 
+// How one group of a camera's draws uses the depth-stencil attachment: reads
+// (a depth or stencil test) and writes.
+struct DepthUse {
+  bool reads = false;
+  bool writes = false;
+};
+
+void AddDepthUse(DepthUse& use, const IRenderable* r) {
+  if (r == nullptr) return;
+  const Material* m = r->material.Get() ? r->material.Get() : materialDefaults.errorMaterial.Get();
+  const Pipeline* p = m ? m->GetPipeline() : nullptr;
+  const bool stencil = r->renderState.stencilTestEnabled;
+  // A draw without a pipeline records nothing; one whose pipeline is unknown counts as both.
+  if (p == nullptr) return;
+  use.reads = use.reads || p->depthCompareOp != VK_COMPARE_OP_ALWAYS || stencil;
+  use.writes = use.writes || p->depthWrite || stencil;
+}
+
+DepthUse GroupDepthUse(Camera* camera, int cameraIndex, bool is3D) {
+  DepthUse use;
+  if (is3D) {
+    for (const auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
+      for (const DrawRecord& d : *list) AddDepthUse(use, static_cast<const IRenderable*>(d.renderable));
+    // The debug lines and cubes test and write depth.
+    if (IsMainCamera(camera) && debugDrawingsSource != nullptr) use.reads = use.writes = true;
+  } else {
+    for (const DrawRecord& d : drawLists.ui) AddDepthUse(use, static_cast<BaseRenderer*>(d.renderable));
+    if (IsMainCamera(camera) && debugDrawingsSource != nullptr) AddDepthUse(use, debugDrawingsSource().text);
+  }
+  return use;
+}
+
+// Clears the depth and stencil of the open pass's whole area.
+void ClearOpenPassDepth(VkCommandBuffer cmd, const VkRect2D& area, const VkClearValue& value) {
+  VkClearAttachment clear{};
+  clear.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+  clear.clearValue = value;
+  const VkClearRect rect{area, 0, 1};
+  vkCmdClearAttachments(cmd, 1, &clear, 1, &rect);
+}
+
 bool HasUIDraws(Camera* camera) {
   if (!drawLists.ui.empty()) return true;
   if (!IsMainCamera(camera) || debugDrawingsSource == nullptr) return false;
@@ -622,9 +673,6 @@ bool CopyBackdrop(Window* window, const Camera* camera) {
 
 void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int cameraIndex, bool blit) {
   VkCommandBuffer cmd = Commands();
-  // A camera that starts the window's frame from its backdrop loads the copy.
-  if (firstOnTarget && !blit && camera->renderTargetKind == RenderTargetKind::Window && CopyBackdrop(window, camera))
-    firstOnTarget = false;
   VkExtent2D extent{};
   VkFramebuffer framebuffer = VK_NULL_HANDLE;
   // The views and size the target's framebuffer was made with.
@@ -645,6 +693,17 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     colourView = window->imageViews[window->imageIndex];
     depthView = window->depthView;
     framebufferSize = extent;
+  }
+  // Cameras drawing straight into the same framebuffer one after the other
+  // share one render pass: a software device pays for every pass with a walk
+  // over all tiles of the target and a wait for its threads. The depth
+  // pre-pass (two subpasses) and the blit images keep passes of their own.
+  const bool mayShare = !blit && camera->renderMode != 1;
+  if (!mayShare || (openPass && openPass->framebuffer != framebuffer)) EndOpenPass();
+  // A camera that starts the window's frame from its backdrop loads the copy.
+  if (firstOnTarget && !blit && camera->renderTargetKind == RenderTargetKind::Window) {
+    EndOpenPass(); // copies are recorded outside render passes
+    if (CopyBackdrop(window, camera)) firstOnTarget = false;
   }
   if (blit) {
     framebuffer = BlitTargetOf(camera).GetFramebuffer();
@@ -679,33 +738,48 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     // stored): it is not recorded. On a software device each pass costs a
     // depth clear and a walk over every tile of the target.
     const bool clearsColour = g == 0 && firstOnTarget;
-    if (!groups.is3D[g] && camera->scene) BuildUIList(*camera->scene, camera);
-    if (!clearsColour && !(groups.is3D[g] ? Has3DDraws(camera, cameraIndex) : HasUIDraws(camera))) {
-      continue;
-    }
-    ++recordedPasses;
-    VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
-    begin.renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
-    begin.framebuffer = framebuffer;
-    begin.renderArea = area;
-    begin.clearValueCount = static_cast<uint32_t>(fd.clearValues.size());
-    begin.pClearValues = fd.clearValues.data();
-    if (groups.is3D[g]) {
-      UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
-      fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
-      if (camera->renderMode == 1)
+    const bool is3D = groups.is3D[g];
+    if (!is3D && camera->scene) BuildUIList(*camera->scene, camera);
+    if (!clearsColour && !(is3D ? Has3DDraws(camera, cameraIndex) : HasUIDraws(camera))) continue;
+    const DepthUse depth = GroupDepthUse(camera, cameraIndex, is3D);
+    // The light copies are recorded outside render passes.
+    const bool lightCopies = is3D && DrawLightsPending(drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
+    if (mayShare && openPass && !clearsColour && !lightCopies) {
+      // Every group starts from a cleared depth and stencil; a group that
+      // does not read them cannot tell, and one whose pass wrote none since
+      // the last clear finds them cleared.
+      if (depth.reads && openPass->depthWritten) {
+        ClearOpenPassDepth(cmd, area, fd.clearValues[1]);
+        openPass->depthWritten = false;
+      }
+    } else {
+      EndOpenPass();
+      if (is3D) UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
+      VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
+      begin.renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
+      begin.framebuffer = framebuffer;
+      begin.renderArea = area;
+      begin.clearValueCount = static_cast<uint32_t>(fd.clearValues.size());
+      begin.pClearValues = fd.clearValues.data();
+      if (is3D && camera->renderMode == 1)
         begin.framebuffer = PrepassFramebuffer(begin.renderPass, colourView, depthView, framebufferSize);
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
+      ++recordedPasses;
+      openPass = OpenPass{framebuffer, false};
+    }
+    if (is3D) {
+      fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
       if (camera->renderMode == 1)
-        DrawScene3DWithDepthPrepass(begin.renderPass, camera, cameraIndex, flip);
+        DrawScene3DWithDepthPrepass(camera->renderPasses[g == 0 ? passes.first : passes.second], camera, cameraIndex,
+                                    flip);
       else
         DrawScene3D(camera, cameraIndex, flip);
     } else {
       fd.currentCameraOffset = (2u * static_cast<uint32_t>(cameraIndex) + 1) * fd.camera.stride;
-      vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
       DrawUI(camera, flip);
     }
-    vkCmdEndRenderPass(cmd);
+    openPass->depthWritten = openPass->depthWritten || depth.writes;
+    if (!mayShare) EndOpenPass();
   }
   if (blit) DrawBlitQuad(window, camera);
 }
@@ -731,6 +805,7 @@ void RenderTextureCameras(Window* w0) {
                                    [&](const Camera* later) { return later->renderTarget == texture; });
     BeginRenderCommands();
     RenderCamera(nullptr, camera, first, static_cast<int>(i), false);
+    EndOpenPass();
     EndCommandBuffer(Commands());
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT;
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
@@ -755,6 +830,12 @@ void RenderTextureCameras(Window* w0) {
 } // namespace
 
 int RecordedPasses() { return recordedPasses; }
+
+void EndOpenPass() {
+  if (!openPass) return;
+  vkCmdEndRenderPass(Commands());
+  openPass.reset();
+}
 
 void Render() {
   recordedPasses = 0;
@@ -826,6 +907,7 @@ void Render() {
     entry->camerasDrawn += 1;
   }
 
+  EndOpenPass();
   std::vector<VkSemaphore> signals;
   for (const PresentEntry& e : presentList) {
     waits.push_back(e.window->imageAvailable[e.acquireSemaphore]);

@@ -54,6 +54,15 @@ void Barrier(VkCommandBuffer commands, VkPipelineStageFlags src, VkAccessFlags s
 
 constexpr VkPipelineStageFlags shaderStages = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
 
+// The draw's lighting slot buffer and the light count it holds, or null.
+VkBuffer SlotOf(const IRenderable* r, uint32_t& count) {
+  if (r == nullptr || r->lightingSlot < 0) return VK_NULL_HANDLE;
+  UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
+  VkBuffer dst = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
+  std::memcpy(&count, slot->cpuCopy, sizeof(count));
+  return dst;
+}
+
 // Records the copies of one draw; true when anything was recorded.
 bool UploadOne(VkCommandBuffer commands, DrawRecord& d, bool& barrierDone) {
   auto* r = static_cast<IRenderable*>(d.renderable);
@@ -63,11 +72,10 @@ bool UploadOne(VkCommandBuffer commands, DrawRecord& d, bool& barrierDone) {
   if (n > maxLightsPerDraw)
     FatalError(std::string(messages::frame::tooManyLightsStart) + std::to_string(n) +
                messages::frame::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + messages::frame::tooManyLightsEnd);
-  UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
-  VkBuffer dst = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
-  if (dst == VK_NULL_HANDLE) return false;
   uint32_t count = 0;
-  std::memcpy(&count, slot->cpuCopy, sizeof(count));
+  VkBuffer dst = SlotOf(r, count);
+  if (dst == VK_NULL_HANDLE) return false;
+  UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
   const bool countChanged = count != n;
   if (!countChanged && n == 0) return false;
   if (!barrierDone) {
@@ -99,6 +107,17 @@ void UploadDrawLights(VkCommandBuffer commands, std::vector<DrawRecord>& opaque,
     for (DrawRecord& d : *list) copied = UploadOne(commands, d, barrierDone) || copied;
   if (copied) Barrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT, shaderStages,
                       VK_ACCESS_UNIFORM_READ_BIT);
+}
+
+bool DrawLightsPending(const std::vector<DrawRecord>& opaque, const std::vector<DrawRecord>& transparent) {
+  for (const auto* list : {&opaque, &transparent})
+    for (const DrawRecord& d : *list) {
+      uint32_t count = 0;
+      if (SlotOf(static_cast<const IRenderable*>(d.renderable), count) != VK_NULL_HANDLE &&
+          (count != d.lightCount || d.lightCount != 0))
+        return true;
+    }
+  return false;
 }
 
 } // namespace zel

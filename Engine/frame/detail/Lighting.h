@@ -31,4 +31,7 @@ void AssignLightsToDraw(DrawRecord& d, Scene& scene, const Vector3& centre, floa
 // visible to the shaders. Clears the draws' light counts.
 void UploadDrawLights(VkCommandBuffer commands, std::vector<DrawRecord>& opaque, std::vector<DrawRecord>& transparent);
 
+// Whether UploadDrawLights would record anything for these lists.
+bool DrawLightsPending(const std::vector<DrawRecord>& opaque, const std::vector<DrawRecord>& transparent);
+
 } // namespace zel

@@ -281,6 +281,20 @@ std::map<std::string, Scenario> Scenarios() {
                        Say("passes " + std::to_string(VK_Render::RecordedPasses()));
                        return false;
                      }};
+  // The second camera's draws start from a cleared depth although both
+  // cameras share one pass: its farther quad shows over the first camera's.
+  s["sharedepth"] = {[] {
+                       MakeCamera(green, 1)->SetRenderLayers(2);
+                       MakeCamera(blue, 0);
+                       MakeQuad(0, 0, -2, Colour(red));
+                       MakeQuad(0, 0, -8, Colour(green))->renderLayers = 2;
+                     },
+                     [](int frame) {
+                       if (frame < settle) return true;
+                       Probe("centre", Main(), 0.5f, 0.5f);
+                       Say("passes " + std::to_string(VK_Render::RecordedPasses()));
+                       return false;
+                     }};
   s["resize"] = {[] {
                    MakeCamera(blue, 0);
                    MakeQuad(-1, 0.75f, -5, Colour(red));

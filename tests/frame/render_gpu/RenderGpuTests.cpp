@@ -64,9 +64,10 @@ const std::vector<Scenario> probeScenarios = {
     // A moved transform is drawn at its new place.
     {"move", {{"before", red}, {"left", blue}, {"right", red}}, {}},
     // The second camera on a window loads what the first drew. The cameras'
-    // UI passes (and the debug camera's) have nothing to draw: only the two 3D
-    // passes are recorded.
-    {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {"app: passes 2"}},
+    // UI groups (and the debug camera's) have nothing to draw, and the two 3D
+    // groups share one pass.
+    {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {"app: passes 1"}},
+    {"sharedepth", {{"centre", green}}, {"app: passes 1"}},
     // SetSize rebuilds the swapchain and drawing follows.
     {"resize", {{"topleft", red}, {"bottomright", blue}},
      {"rebuilt swapchain for window: 0 : 200 x 150", "app: extent 200 150"}},
@@ -110,13 +111,14 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
   EXPECT_EQ(run.Count(message), 1u) << run.output;
 }
 
-// Synchronization validation over consecutive passes on one target, a blit
+// Synchronization validation over consecutive cameras in one pass (with a
+// depth clear between them), consecutive passes on one target, a blit
 // image sampled after its pass, light copies read by the draws, staged
 // writes into one buffer in one submission, the depth pre-pass's two
 // subpasses, and a render texture copied into the window as a backdrop.
 TEST_F(RenderGpuTest, PassesBlitsAndLightCopiesPassSynchronizationValidation) {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-  for (const char* scenario : {"twocameras", "blit", "lit", "prepass", "backdrop"}) {
+  for (const char* scenario : {"twocameras", "sharedepth", "blit", "lit", "prepass", "backdrop"}) {
     SCOPED_TRACE(scenario);
     ExpectClean(Run(scenario));
   }
