@@ -38,6 +38,13 @@ Values ValuesOf(const Sprite& sprite, const zel::Material& material) {
   return v;
 }
 
+zel::sptr<zel::Material*> MakeMaterial(const char* pipeline, zel::PipelineSettings& settings,
+                                       const zel::sptr<zel::Texture*>& atlas) {
+  zel::sptr<zel::Material*> material(new zel::Material(pipeline, zel::AddPipeline("iconBatch", pipeline, &settings)));
+  material->SetTexture("mainTex", atlas, true);
+  return material;
+}
+
 } // namespace
 
 void IconBatch::Init(const zel::sptr<zel::Texture*>& atlas) {
@@ -45,10 +52,15 @@ void IconBatch::Init(const zel::sptr<zel::Texture*>& atlas) {
   settings.alphaBlend = true;
   settings.depthTest = true;
   settings.depthWrite = false;
-  material = zel::sptr<zel::Material*>(new zel::Material("iconBatch", zel::AddPipeline("iconBatch", "iconBatch", &settings)));
-  material->SetTexture("mainTex", atlas, true);
+  // The path dots are tested against the room plane's depth. Nothing the UI
+  // camera draws writes depth, so the icons' test would always pass: they
+  // go without, and the UI camera's draws then need no depth clear after the
+  // room camera's in the pass they share.
+  dots.material = MakeMaterial("iconBatch", settings, atlas);
+  settings.depthTest = false;
+  icons.material = MakeMaterial("iconBatchOver", settings, atlas);
   for (Layer* layer : {&icons, &dots}) {
-    layer->renderer = zel::InstanceRenderer::Create(zel::Mesh::CreateQuad(true), material, false);
+    layer->renderer = zel::InstanceRenderer::Create(zel::Mesh::CreateQuad(true), layer->material, false);
     layer->renderer->renderLayers = layer->renderLayer;
     for (const char* name : arrayNames) layer->renderer->AddInstancedArrayBuffer(name);
   }

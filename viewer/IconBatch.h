@@ -3,9 +3,11 @@
 // shown) and its material (the layers' colours and offsets, which the
 // viewer's pulses and highlights change), but no camera draws it on its own:
 // its object has no render layer. Each frame the shown sprites of each camera
-// become the instances of one instanced draw (pipeline "iconBatch"): the
-// sprites of the UI camera (render layer 4) in one, the path dots of the room
-// camera (layer 1) in the other. The instances stand in the order the
+// become the instances of one instanced draw (shader "iconBatch"): the
+// sprites of the UI camera (render layer 4) in one (pipeline "iconBatchOver",
+// without depth test: nothing the UI camera draws writes depth), the path
+// dots of the room camera (layer 1) in the other (pipeline "iconBatch",
+// tested against the room plane's depth). The instances stand in the order the
 // renderer gives a camera's transparent draws (farthest first by view depth;
 // the sprites' list order among equals), so that overlapping icons blend as
 // before; each instance carries its sprite's matrix, cell and material
@@ -58,6 +60,7 @@ public:
 private:
   struct Layer {
     uint64_t renderLayer = 0;
+    zel::sptr<zel::Material*> material;
     zel::sptr<zel::InstanceRenderer*> renderer;
     std::vector<Sprite*> order; // the sprites the instances stand for
     // The values last written per instance: cell, four colours, two offset pairs.
@@ -67,7 +70,6 @@ private:
   void UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>& sprites, const zel::Camera& camera,
                    const std::optional<zel::Vector3>& coverAt);
 
-  zel::sptr<zel::Material*> material;
   Layer icons{iconLayer};
   Layer dots{roomLayer};
 };
