@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace rain {
@@ -44,6 +45,32 @@ zel::sptr<zel::Material*> MakeMaterial(const char* pipeline, zel::PipelineSettin
   material->SetTexture("mainTex", atlas, true);
   return material;
 }
+
+// The part of the plane z = const that an orthographic camera looking along
+// the z axis shows, widened by a margin: a sprite whose quad lies wholly
+// outside it draws no pixel, and leaving it out saves the device its
+// vertices and triangles. Any other camera shows everything.
+struct ViewRect {
+  explicit ViewRect(const zel::Camera& camera) {
+    const zel::Vector3 forward = camera.transform->GetForward();
+    const zel::Vector3 right = camera.transform->GetRight();
+    constexpr float aligned = 0.9999f;
+    all = !camera.orthographic || std::abs(forward.z) < aligned || std::abs(right.x) < aligned;
+    const zel::Vector3 at = camera.GetPosition();
+    centre = zel::Vector2(at.x, at.y);
+    half = zel::Vector2(std::abs(camera.orthoWidth) / 2 + margin, std::abs(camera.orthoHeight) / 2 + margin);
+  }
+  // Whether a quad at `at` scaled by `scale` (any rotation about z) may show.
+  bool MayShow(const zel::Vector3& at, const zel::Vector3& scale) const {
+    if (all) return true;
+    const float radius = 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y);
+    return std::abs(at.x - centre.x) <= half.x + radius && std::abs(at.y - centre.y) <= half.y + radius;
+  }
+  static constexpr float margin = 1;
+  bool all = true;
+  zel::Vector2 centre;
+  zel::Vector2 half;
+};
 
 } // namespace
 
@@ -114,6 +141,7 @@ void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>&
   };
   // Sprites farther along the view than the covering plane are hidden by it.
   const float hiddenBeyond = coverAt ? viewDepth(*coverAt) : std::numeric_limits<float>::infinity();
+  const ViewRect view(camera);
   for (const zel::sptr<Sprite*>& handle : sprites) {
     Sprite* sprite = handle.Get();
     if (sprite == nullptr || sprite->layer != layer.renderLayer || !sprite->object.Get() ||
@@ -122,8 +150,9 @@ void IconBatch::UpdateLayer(Layer& layer, const std::vector<zel::sptr<Sprite*>>&
     zel::Renderer3D* renderer = sprite->object->GetRenderer(0);
     zel::Material* m = renderer->material.Get();
     if (!renderer->IRenderable::enabled || m == nullptr) continue;
-    const float depth = viewDepth(sprite->object->transform->GetPosition());
-    if (depth >= hiddenBeyond) continue;
+    const zel::Transform& at = *sprite->object->transform;
+    const float depth = viewDepth(at.GetPosition());
+    if (depth >= hiddenBeyond || !view.MayShow(at.GetPosition(), at.GetScale())) continue;
     shown.push_back({-depth, sprite, m});
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.key > b.key; });

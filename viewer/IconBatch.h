@@ -11,7 +11,9 @@
 // renderer gives a camera's transparent draws (farthest first by view depth;
 // the sprites' list order among equals), so that overlapping icons blend as
 // before; each instance carries its sprite's matrix, cell and material
-// values.
+// values. Sprites whose quads lie wholly outside their camera's view (an
+// orthographic camera looking along z, widened by a tile) are left out: they
+// draw no pixel, and a software device would still pay for their vertices.
 //
 // Known limits: main thread only. A room with more sprites than one draw
 // holds is drawn in several draws of the same renderer, still in order.

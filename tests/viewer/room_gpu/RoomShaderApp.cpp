@@ -5,7 +5,8 @@
 // image, so sunlit codes take their shaded colours). Scenario "icons" builds
 // the icons of a small room over the pack's atlas "icons.png" with the
 // material "icon", drawn by the viewer's icon batch, and reports their counts and probes of a solid tile's
-// edges; at the end one sprite's object is destroyed before its sprite.
+// edges, then moves its camera away and back across the solid tile; at the
+// end one sprite's object is destroyed before its sprite.
 // Scenario "real" shows the screen, palette and fade palette named by the
 // config keys testScreen, testPalette and testFadePalette 1:1 in a 700 x 400
 // window (its middle 700 x 400 pixels) and probes it at RealProbeAt.
@@ -228,14 +229,28 @@ void SetupIcons() {
                           std::to_string(entrances.size()));
 }
 
+// Then the camera moves far from the room (no icon is drawn), and on to
+// x = 2.3, where the solid tile lies across the view's left edge.
 bool ProbeIcons(int frame) {
   iconBatch->Update(sprites, *camera, *camera);
   if (frame < settle) return true;
-  // The tile spans 1 of the view's 4 x 3 units around the centre; its edges are 2 of 16 pixels wide.
-  Probe("right edge", vkContext.mainWindow, 0.5f + 0.4375f / 4, 0.5f);
-  Probe("bottom edge", vkContext.mainWindow, 0.5f, 0.5f + 0.4375f / 3);
-  Probe("left side", vkContext.mainWindow, 0.5f - 0.4375f / 4, 0.5f);
-  Probe("middle", vkContext.mainWindow, 0.5f, 0.5f);
+  if (frame == settle) {
+    // The tile spans 1 of the view's 4 x 3 units around the centre; its edges are 2 of 16 pixels wide.
+    Probe("right edge", vkContext.mainWindow, 0.5f + 0.4375f / 4, 0.5f);
+    Probe("bottom edge", vkContext.mainWindow, 0.5f, 0.5f + 0.4375f / 3);
+    Probe("left side", vkContext.mainWindow, 0.5f - 0.4375f / 4, 0.5f);
+    Probe("middle", vkContext.mainWindow, 0.5f, 0.5f);
+    camera->SetLocalPosition(100, 0, 10);
+    return true;
+  }
+  if (frame == settle + 3) {
+    zel::test::harness::Say("instances away " + std::to_string(iconBatch->InstanceCount()));
+    camera->SetLocalPosition(2.3f, 0, 10);
+    return true;
+  }
+  if (frame < settle + 6) return true;
+  // The right edge's middle, x = 0.4375, is 0.1375 right of the view's left edge at 0.3.
+  Probe("edge at the view's edge", vkContext.mainWindow, 0.1375f / 4, 0.5f);
   return false;
 }
 

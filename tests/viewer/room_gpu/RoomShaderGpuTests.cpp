@@ -141,6 +141,8 @@ TEST_F(RoomShaderGpuTest, EveryPaletteByteValueIsShownExactly) {
   }
 }
 
+// The camera then moves away from the room and on to where the solid tile
+// lies across the view's edge.
 TEST_F(RoomShaderGpuTest, RoomIconsDrawTheirAtlasCellsInTheirLayerColours) {
   const AppRun run = zel::test::harness::RunEngineApp(ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "icons");
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -150,8 +152,11 @@ TEST_F(RoomShaderGpuTest, RoomIconsDrawTheirAtlasCellsInTheirLayerColours) {
   const zel::test::harness::Rgb green{51, 204, 51}; // (0.2, 0.8, 0.2) in sRGB bytes
   const zel::test::harness::Rgb clear{0, 0, 0};
   for (const auto& [probe, want] : {std::pair{"right edge", green}, std::pair{"bottom edge", green},
-                                    std::pair{"left side", clear}, std::pair{"middle", clear}})
-    EXPECT_TRUE(Near(run, probe, want, 6));
+                                    std::pair{"left side", clear}, std::pair{"middle", clear},
+                                    std::pair{"edge at the view's edge", green}})
+    EXPECT_TRUE(Near(run, probe, want, 6)) << probe;
+  // Icons wholly outside the camera's view are left out of the draw.
+  EXPECT_TRUE(run.Has("app: instances away 0")) << run.output;
 }
 
 // A real screen of the shared Rain World data with a mod's palette and fade
