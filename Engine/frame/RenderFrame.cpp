@@ -142,6 +142,7 @@ void BeginRenderCommands() {
   vkResetCommandBuffer(Commands(), 0);
   BeginCommandBuffer(Commands());
   cache.force = true;
+  openPass.reset(); // a new command buffer has no pass open
 }
 
 // ---- draw recording ------------------------------------------------------
