@@ -363,13 +363,18 @@ void BuildUIList(Scene& scene, Camera* camera) {
                     [](const DrawRecord& d) { return static_cast<BaseRenderer*>(d.renderable)->sortOrder; });
 }
 
-// Whether a camera's 3D or UI pass has anything to draw (the UI list built).
-bool Has3DDraws(Camera* camera, int cameraIndex) {
-  if (!drawLists.opaque[cameraIndex].empty() || !drawLists.transparent[cameraIndex].empty()) return true;
+// Whether the camera draws debug lines or cubes after its 3D lists.
+bool HasDebugShapes(Camera* camera) {
   if (!IsMainCamera(camera) || debugDrawingsSource == nullptr) return false;
   const DebugDrawings debug = debugDrawingsSource();
   return (debug.lines && debug.lines->mesh.Get() && !debug.lines->mesh->IsEmpty()) ||
          (debug.cubes && debug.cubes->GetInstanceCount() > 0);
+}
+
+// Whether a camera's 3D or UI pass has anything to draw (the UI list built).
+bool Has3DDraws(Camera* camera, int cameraIndex) {
+  return !drawLists.opaque[cameraIndex].empty() || !drawLists.transparent[cameraIndex].empty() ||
+         HasDebugShapes(camera);
 }
 
 // How one group of a camera's draws uses the depth-stencil attachment: reads
@@ -383,9 +388,8 @@ void AddDepthUse(DepthUse& use, const IRenderable* r) {
   if (r == nullptr) return;
   const Material* m = r->material.Get() ? r->material.Get() : materialDefaults.errorMaterial.Get();
   const Pipeline* p = m ? m->GetPipeline() : nullptr;
+  if (p == nullptr) return; // Draw records nothing without a pipeline
   const bool stencil = r->renderState.stencilTestEnabled;
-  // A draw without a pipeline records nothing; one whose pipeline is unknown counts as both.
-  if (p == nullptr) return;
   use.reads = use.reads || p->depthCompareOp != VK_COMPARE_OP_ALWAYS || stencil;
   use.writes = use.writes || p->depthWrite || stencil;
 }
@@ -396,7 +400,7 @@ DepthUse GroupDepthUse(Camera* camera, int cameraIndex, bool is3D) {
     for (const auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
       for (const DrawRecord& d : *list) AddDepthUse(use, static_cast<const IRenderable*>(d.renderable));
     // The debug lines and cubes test and write depth.
-    if (IsMainCamera(camera) && debugDrawingsSource != nullptr) use.reads = use.writes = true;
+    if (HasDebugShapes(camera)) use.reads = use.writes = true;
   } else {
     for (const DrawRecord& d : drawLists.ui) AddDepthUse(use, static_cast<BaseRenderer*>(d.renderable));
     if (IsMainCamera(camera) && debugDrawingsSource != nullptr) AddDepthUse(use, debugDrawingsSource().text);
