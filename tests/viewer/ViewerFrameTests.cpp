@@ -186,6 +186,21 @@ TEST_F(ViewerFrame, TheColouringIsRenderedAgainOnlyWhenAnInputChanges) {
     EXPECT_EQ(std::stoi(counts[i + 1]) - std::stoi(counts[i]), cases[i].added) << "case " << i << "\n" << app.output;
 }
 
+// A still frame with every icon shown (F1's and F2's) records one render
+// pass: the room camera's draws, the icons and the widgets share it, with the
+// plane drawn (this window is wider than the plane) or copied in.
+TEST_F(ViewerFrame, AStillFrameWithEveryIconIsOneRenderPass) {
+  for (const char* size : {"", "windowRes_X=1400\nwindowRes_Y=800\n"}) {
+    SCOPED_TRACE(size);
+    const AppRun app = Run({"wait 2", "command room tt_a01", "wait 3", "key 291 down", "wait 1", "key 291 up",
+                            "wait 3", "backdrop", "passes", "quit"},
+                           GamePathConfig(game) + size);
+    ExpectClean(app);
+    EXPECT_EQ(Reports(app, "backdrop"), (std::vector<std::string>{*size ? "1" : "0"})) << app.output;
+    EXPECT_EQ(Reports(app, "passes"), (std::vector<std::string>{"1"})) << app.output;
+  }
+}
+
 // A shortcut tile's path sprite (room camera, z -11) lies behind the room
 // plane (z -5): where the plane is, the room's own pixels show, not the
 // sprite's dot in the path colour (yellow in palette 5: column 10 of its top

@@ -40,6 +40,7 @@
 //   colourings             report how many times the room plane's colouring was rendered
 //   backdrop               report whether the room camera starts from the colouring (1) or
 //                          draws it as a plane (0)
+//   passes                 report the render passes the last frame recorded
 //   overlay                report the debug overlay's tracked values, one line each
 //   memory                 report the resident memory and the heap's bytes in use (kB) and
 //                          the GPU memory counters (bytes)
@@ -57,6 +58,7 @@
 #include "Engine/core/Callbacks.h"
 #include "Engine/engine/EngineMain.h"
 #include "Engine/engine/Input.h"
+#include "Engine/frame/Render.h"
 #include "Engine/core/Zel.h"
 #include "Engine/debug/CommandConsole.h"
 #include "Engine/debug/Debug.h"
@@ -339,6 +341,7 @@ bool Step() {
     else if (op == "fade") SetFade(Integer(w.at(1)), Number(w.at(2)));
     else if (op == "state") ReportState();
     else if (op == "colourings") Say("colourings " + std::to_string(rain::application->roomColouring.Renders()));
+    else if (op == "passes") Say("passes " + std::to_string(zel::VK_Render::RecordedPasses()));
     else if (op == "backdrop") Say(std::string("backdrop ") + (rain::application->roomColouring.CoversWindow() ? "1" : "0"));
     else if (op == "brightness") ReportBrightness(w);
     else if (op == "overlay") ReportOverlay();
