@@ -85,14 +85,13 @@ int32_t renderTextureSubmissions = 0;
 // Render passes recorded by the last Render.
 int32_t recordedPasses = 0;
 
-// The render pass a camera left open on a window framebuffer, for the next
-// camera on the same framebuffer to go on drawing in (see RenderCamera).
+// The render pass a camera left open on its framebuffer, for the next camera
+// on the same framebuffer to go on drawing in (see RenderCamera).
 struct OpenPass {
   VkFramebuffer framebuffer = VK_NULL_HANDLE;
   bool depthWritten = false; // since the depth and stencil were last cleared
 };
 std::optional<OpenPass> openPass;
-
 
 DebugDrawingsSource debugDrawingsSource = nullptr;
 QueuePresent queuePresent = vkQueuePresentKHR;
@@ -747,6 +746,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     if (!is3D && camera->scene) BuildUIList(*camera->scene, camera);
     if (!clearsColour && !(is3D ? Has3DDraws(camera, cameraIndex) : HasUIDraws(camera))) continue;
     const DepthUse depth = GroupDepthUse(camera, cameraIndex, is3D);
+    const VkRenderPass renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
     // The light copies are recorded outside render passes.
     const bool lightCopies = is3D && DrawLightsPending(drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
     if (mayShare && openPass && !clearsColour && !lightCopies) {
@@ -761,7 +761,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
       EndOpenPass();
       if (is3D) UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
       VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
-      begin.renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
+      begin.renderPass = renderPass;
       begin.framebuffer = framebuffer;
       begin.renderArea = area;
       begin.clearValueCount = static_cast<uint32_t>(fd.clearValues.size());
@@ -775,8 +775,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     if (is3D) {
       fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;
       if (camera->renderMode == 1)
-        DrawScene3DWithDepthPrepass(camera->renderPasses[g == 0 ? passes.first : passes.second], camera, cameraIndex,
-                                    flip);
+        DrawScene3DWithDepthPrepass(renderPass, camera, cameraIndex, flip);
       else
         DrawScene3D(camera, cameraIndex, flip);
     } else {
