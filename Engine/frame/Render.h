@@ -74,7 +74,7 @@ DrawLists& Lists();
 bool IsCulled(IRenderable* r, Camera* camera);
 // Culling of one instance draw (render kind 1) by its renderer's layers, switch and bounds.
 bool IsInstanceDrawCulled(IRenderable* r, Camera* camera);
-// The camera's six render passes, made anew; clears its dirty flag.
+// The camera's render passes (CameraPass), made anew; clears its dirty flag.
 void CreateCameraRenderPasses(Camera& camera);
 // Fills the scene's canvas draw order, ascending by canvas z.
 void SortCanvases(Scene& scene);
@@ -90,8 +90,13 @@ void EndOpenPass();
 // Render passes the last Render recorded. A camera's pass that would load its
 // target's colour and draw nothing is left out: it would change nothing.
 // Cameras drawing straight into the same framebuffer one after the other
-// share one pass; a later group that tests depth or stencil after an earlier
-// one wrote them clears them first (vkCmdClearAttachments).
+// share one pass. Such a pass starts with depth and stencil cleared only
+// when its first group tests them all over the target; otherwise they start
+// undefined, and a group that tests them, when they may differ from the
+// clear values, gets them cleared (vkCmdClearAttachments) over the pixels its
+// testing draws can reach: each draw's mesh bounds through its transform's
+// uploaded matrix and the camera's view-projection (the bounds the culling
+// trusts), the whole target when a draw's reach is not known.
 int RecordedPasses();
 
 } // namespace VK_Render

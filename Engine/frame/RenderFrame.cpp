@@ -27,6 +27,7 @@
 #include "Engine/vulkan/RenderPass.h"
 #include "Engine/vulkan/RenderSettings.h"
 #include "Engine/vulkan/Staging.h"
+#include "Engine/vulkan/UniformSlotPool.h"
 #include "Engine/vulkan/VulkanContext.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ int32_t recordedPasses = 0;
 // on the same framebuffer to go on drawing in (see RenderCamera).
 struct OpenPass {
   VkFramebuffer framebuffer = VK_NULL_HANDLE;
-  bool depthWritten = false; // since the depth and stencil were last cleared
+  // Some depth or stencil value may differ from the clear values (written
+  // since the last clear, or never cleared where the pass began without).
+  bool depthWritten = false;
 };
 std::optional<OpenPass> openPass;
 
@@ -377,42 +380,88 @@ bool Has3DDraws(Camera* camera, int cameraIndex) {
 }
 
 // How one group of a camera's draws uses the depth-stencil attachment: reads
-// (a depth or stencil test) and writes.
+// (a depth or stencil test) and writes, and the pixels the reading draws can
+// reach (all of the target when one of them is not known).
 struct DepthUse {
   bool reads = false;
   bool writes = false;
+  PixelRect readPixels;
 };
 
-void AddDepthUse(DepthUse& use, const IRenderable* r) {
+// What a group's draws are seen through: the camera's block for the group,
+// and the target's size.
+struct GroupView {
+  const Matrix4x4& viewProjection;
+  uint32_t width = 0, height = 0;
+  bool flip = true;
+  PixelRect All() const { return {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}; }
+};
+
+// The pixels a draw can cover: its mesh's bounds (the bounds the culling
+// trusts) through the model matrix its transform uploaded and the camera's
+// view-projection, for a pipeline that reads both (the engine's vertex
+// stages draw at viewProjection x model x position). nullopt when not known:
+// an instance draw, no bounds, no matrix of its own, or a pipeline that
+// places its vertices some other way.
+std::optional<PixelRect> DrawPixels(const IRenderable& r, const Pipeline& p, const GroupView& view) {
+  const Mesh* mesh = r.mesh.Get();
+  if (r.renderKind == IRenderable::Instanced || mesh == nullptr || r.transform == nullptr ||
+      r.transform->gpuSlot < 0 || p.reserved[Pipeline::Camera].setSlot == reflectionAbsent ||
+      p.reserved[Pipeline::Transform].setSlot == reflectionAbsent)
+    return std::nullopt;
+  const MeshBounds& bounds = mesh->bounds;
+  if (bounds.type == BoundsType::None) return std::nullopt;
+  const Vector3 half = bounds.size != Vector3(0, 0, 0) ? bounds.size * 0.5f
+                                                       : Vector3(bounds.radius, bounds.radius, bounds.radius);
+  if (half == Vector3(0, 0, 0)) return std::nullopt; // never measured
+  Matrix4x4 model;
+  std::memcpy(model.m, GetTransformUniformSlot(r.transform->gpuSlot)->cpuCopy, sizeof model.m);
+  return ProjectedPixels(view.viewProjection, model, bounds.center, half, view.width, view.height, view.flip);
+}
+
+void AddDepthUse(DepthUse& use, const IRenderable* r, const GroupView& view) {
   if (r == nullptr) return;
   const Material* m = r->material.Get() ? r->material.Get() : materialDefaults.errorMaterial.Get();
   const Pipeline* p = m ? m->GetPipeline() : nullptr;
   if (p == nullptr) return; // Draw records nothing without a pipeline
   const bool stencil = r->renderState.stencilTestEnabled;
-  use.reads = use.reads || p->depthCompareOp != VK_COMPARE_OP_ALWAYS || stencil;
   use.writes = use.writes || p->depthWrite || stencil;
+  if (p->depthCompareOp == VK_COMPARE_OP_ALWAYS && !stencil) return;
+  use.reads = true;
+  if (use.readPixels.Covers(view.All())) return;
+  const std::optional<PixelRect> pixels = DrawPixels(*r, *p, view);
+  use.readPixels = use.readPixels.Union(pixels ? *pixels : view.All());
 }
 
-DepthUse GroupDepthUse(Camera* camera, int cameraIndex, bool is3D) {
+DepthUse GroupDepthUse(Camera* camera, int cameraIndex, bool is3D, VkExtent2D extent, bool flip) {
   DepthUse use;
+  const GroupView view{is3D ? camera->gpuBlock.viewProjection : camera->uiGpuBlock.viewProjection, extent.width,
+                       extent.height, flip};
   if (is3D) {
     for (const auto* list : {&drawLists.opaque[cameraIndex], &drawLists.transparent[cameraIndex]})
-      for (const DrawRecord& d : *list) AddDepthUse(use, static_cast<const IRenderable*>(d.renderable));
+      for (const DrawRecord& d : *list) AddDepthUse(use, static_cast<const IRenderable*>(d.renderable), view);
     // The debug lines and cubes test and write depth.
-    if (HasDebugShapes(camera)) use.reads = use.writes = true;
+    if (HasDebugShapes(camera)) {
+      use.reads = use.writes = true;
+      use.readPixels = view.All();
+    }
   } else {
-    for (const DrawRecord& d : drawLists.ui) AddDepthUse(use, static_cast<BaseRenderer*>(d.renderable));
-    if (IsMainCamera(camera) && debugDrawingsSource != nullptr) AddDepthUse(use, debugDrawingsSource().text);
+    for (const DrawRecord& d : drawLists.ui) AddDepthUse(use, static_cast<BaseRenderer*>(d.renderable), view);
+    if (IsMainCamera(camera) && debugDrawingsSource != nullptr) AddDepthUse(use, debugDrawingsSource().text, view);
   }
   return use;
 }
 
-// Clears the depth and stencil of the open pass's whole area.
-void ClearOpenPassDepth(VkCommandBuffer cmd, const VkRect2D& area, const VkClearValue& value) {
+// Clears the depth and stencil of part of the open pass.
+void ClearOpenPassDepth(VkCommandBuffer cmd, const PixelRect& pixels, const VkClearValue& value) {
+  if (pixels.Empty()) return;
   VkClearAttachment clear{};
   clear.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
   clear.clearValue = value;
-  const VkClearRect rect{area, 0, 1};
+  const VkClearRect rect{{{pixels.x0, pixels.y0},
+                          {static_cast<uint32_t>(pixels.x1 - pixels.x0), static_cast<uint32_t>(pixels.y1 - pixels.y0)}},
+                         0,
+                         1};
   vkCmdClearAttachments(cmd, 1, &clear, 1, &rect);
 }
 
@@ -475,7 +524,8 @@ void CreateCameraRenderPasses(Camera& camera) {
   CameraPassSpecs(camera.renderMode, camera.passOrder, camera.renderTargetKind == RenderTargetKind::RenderTexture,
                   specs);
   for (int k = 0; k < Camera::renderPassCount; ++k)
-    CreateRenderPass(&camera.renderPasses[k], specs[k].colourLoadOp, 1, specs[k].depthOnly, specs[k].finalShaderRead);
+    CreateRenderPass(&camera.renderPasses[k], specs[k].colourLoadOp, specs[k].depthLoadOp, specs[k].depthOnly,
+                     specs[k].finalShaderRead);
   camera.renderPassesDirty = false;
 }
 
@@ -738,30 +788,37 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
   const PassGroups groups = GroupsForDrawMode(camera->passOrder);
   for (uint8_t g = 0; g < groups.count; ++g) {
     // A pass that loads the colour and has nothing to draw would leave the
-    // target as it found it (depth is cleared by every pass and never
-    // stored): it is not recorded. On a software device each pass costs a
-    // depth clear and a walk over every tile of the target.
+    // target as it found it (depth is never stored): it is not recorded. On
+    // a software device each pass costs a walk over every tile of the target.
     const bool clearsColour = g == 0 && firstOnTarget;
     const bool is3D = groups.is3D[g];
     if (!is3D && camera->scene) BuildUIList(*camera->scene, camera);
     if (!clearsColour && !(is3D ? Has3DDraws(camera, cameraIndex) : HasUIDraws(camera))) continue;
-    const DepthUse depth = GroupDepthUse(camera, cameraIndex, is3D);
-    const VkRenderPass renderPass = camera->renderPasses[g == 0 ? passes.first : passes.second];
+    const DepthUse depth = GroupDepthUse(camera, cameraIndex, is3D, extent, flip);
+    const CameraPass chosen = g == 0 ? passes.first : passes.second;
+    const VkRenderPass renderPass = camera->renderPasses[chosen];
     // The light copies are recorded outside render passes.
     const bool lightCopies = is3D && DrawLightsPending(drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
+    // Every group starts from a cleared depth and stencil as far as it can
+    // tell: a group that does not read them cannot tell, and one that does
+    // finds them cleared wherever its reading draws can reach.
+    const PixelRect all{0, 0, static_cast<int32_t>(extent.width), static_cast<int32_t>(extent.height)};
     if (mayShare && openPass && !clearsColour && !lightCopies) {
-      // Every group starts from a cleared depth and stencil; a group that
-      // does not read them cannot tell, and one whose pass wrote none since
-      // the last clear finds them cleared.
       if (depth.reads && openPass->depthWritten) {
-        ClearOpenPassDepth(cmd, area, fd.clearValues[1]);
-        openPass->depthWritten = false;
+        ClearOpenPassDepth(cmd, depth.readPixels, fd.clearValues[1]);
+        openPass->depthWritten = !depth.readPixels.Covers(all);
       }
     } else {
       EndOpenPass();
       if (is3D) UploadDrawLights(cmd, drawLists.opaque[cameraIndex], drawLists.transparent[cameraIndex]);
+      // A pass that later groups may share clears the depth and stencil as
+      // it begins only when its first group reads them everywhere; otherwise
+      // they start undefined and are cleared where reading draws can reach:
+      // a software device pays for a clear at the start with a write of the
+      // whole depth image.
+      const bool clearAtBegin = !mayShare || (depth.reads && depth.readPixels.Covers(all));
       VkRenderPassBeginInfo begin{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
-      begin.renderPass = renderPass;
+      begin.renderPass = clearAtBegin ? renderPass : camera->renderPasses[WithUndefinedDepth(chosen)];
       begin.framebuffer = framebuffer;
       begin.renderArea = area;
       begin.clearValueCount = static_cast<uint32_t>(fd.clearValues.size());
@@ -770,7 +827,8 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
         begin.framebuffer = PrepassFramebuffer(begin.renderPass, colourView, depthView, framebufferSize);
       vkCmdBeginRenderPass(cmd, &begin, VK_SUBPASS_CONTENTS_INLINE);
       ++recordedPasses;
-      openPass = OpenPass{framebuffer, false};
+      openPass = OpenPass{framebuffer, !clearAtBegin};
+      if (!clearAtBegin && depth.reads) ClearOpenPassDepth(cmd, depth.readPixels, fd.clearValues[1]);
     }
     if (is3D) {
       fd.currentCameraOffset = 2u * static_cast<uint32_t>(cameraIndex) * fd.camera.stride;

@@ -6,6 +6,7 @@
 #include "Engine/scene/Camera.h"
 #include "Engine/frame/detail/Messages.h"
 
+#include <cmath>
 #include <string>
 
 namespace zel {
@@ -36,6 +37,17 @@ CameraPassChoice ChooseCameraPasses(bool blit, bool firstOnTarget) {
   return {firstOnTarget ? DirectClear : DirectLoad, DirectSecond};
 }
 
+static_assert(Camera::renderPassCount == cameraPassCount, "a camera holds one render pass of each CameraPass");
+
+CameraPass WithUndefinedDepth(CameraPass pass) {
+  switch (pass) {
+  case DirectClear: return DirectClearUndefinedDepth;
+  case DirectLoad: return DirectLoadUndefinedDepth;
+  case DirectSecond: return DirectSecondUndefinedDepth;
+  default: return pass;
+  }
+}
+
 PassGroups GroupsForDrawMode(uint8_t drawMode) {
   switch (drawMode) {
   case 0: return {2, {true, false}};
@@ -46,7 +58,8 @@ PassGroups GroupsForDrawMode(uint8_t drawMode) {
   }
 }
 
-void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget, CameraPassSpec out[6]) {
+void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget,
+                     CameraPassSpec out[cameraPassCount]) {
   // The pass that holds the 3D pass gets the depth-only first subpass in render mode 1.
   const bool p = renderMode == 1 && (drawMode == 0 || drawMode == 2);
   const bool q = renderMode == 1 && drawMode == 1;
@@ -56,6 +69,37 @@ void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTar
   out[DirectClear] = {1, p, renderTextureTarget};
   out[DirectLoad] = {0, p, renderTextureTarget};
   out[DirectSecond] = {0, q, renderTextureTarget};
+  for (const CameraPass pass : {DirectClear, DirectLoad, DirectSecond}) {
+    out[WithUndefinedDepth(pass)] = out[pass];
+    out[WithUndefinedDepth(pass)].depthLoadOp = 2;
+  }
+}
+
+std::optional<PixelRect> ProjectedPixels(const Matrix4x4& viewProjection, const Matrix4x4& model, const Vector3& centre,
+                                         const Vector3& halfExtents, uint32_t width, uint32_t height, bool flip) {
+  double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector4 local(centre.x + (corner & 1 ? halfExtents.x : -halfExtents.x),
+                        centre.y + (corner & 2 ? halfExtents.y : -halfExtents.y),
+                        centre.z + (corner & 4 ? halfExtents.z : -halfExtents.z), 1);
+    const Vector4 clip = MultiplyColumn(viewProjection, MultiplyColumn(model, local));
+    // Behind or at the eye the projection of the box is not bounded by its corners.
+    if (!(clip.w > 1e-6f) || !std::isfinite(clip.x) || !std::isfinite(clip.y) || !std::isfinite(clip.w))
+      return std::nullopt;
+    const double x = (clip.x / static_cast<double>(clip.w) + 1) * 0.5 * width;
+    const double ndcY = clip.y / static_cast<double>(clip.w);
+    const double y = (flip ? 1 - ndcY : ndcY + 1) * 0.5 * height;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  constexpr double margin = 2;
+  const auto clamp = [](double v, uint32_t size) {
+    return static_cast<int32_t>(std::clamp(v, 0.0, static_cast<double>(size)));
+  };
+  return PixelRect{clamp(std::floor(left - margin), width), clamp(std::floor(top - margin), height),
+                   clamp(std::ceil(right + margin), width), clamp(std::ceil(bottom + margin), height)};
 }
 
 float TransparentSortKey(uint8_t mode, const Vector3& p, const Vector3& c, const Vector3& forward) {

@@ -1,7 +1,7 @@
 // The per-frame draw lists of the renderer and the decisions behind them:
 // the draw record, which cameras render in which order, which of a camera's
-// six render passes a pass uses, whether a draw is culled, and the order of
-// transparent draws. Everything here is plain logic over values, so it is
+// render passes a pass uses, whether a draw is culled, which pixels a draw
+// can cover, and the order of transparent draws. Everything here is plain logic over values, so it is
 // testable without a device; RenderFrame.cpp applies it to the scene model.
 //
 // Known limits: main thread only.
@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zel {
 
 class Camera;
 class Light;
+class Matrix4x4;
 
 inline constexpr uint32_t maxRenderCameras = 16;
 inline constexpr uint8_t maxLightsPerDraw = 64;
@@ -57,13 +59,29 @@ struct RenderCameraLists {
 // fatal error.
 void SelectRenderCameras(const std::vector<Camera*>& cameras, const Camera* skip, RenderCameraLists& lists);
 
-// Index into a camera's six render passes.
-enum CameraPass : uint8_t { BlitClear = 0, BlitLoad = 1, BlitSecond = 2, DirectClear = 3, DirectLoad = 4, DirectSecond = 5 };
+// Index into a camera's render passes: the six of every camera, then the
+// three direct ones whose depth and stencil are neither cleared nor loaded
+// (they start undefined; the draws that test them get them cleared where
+// they can reach, see RenderCamera).
+enum CameraPass : uint8_t {
+  BlitClear = 0,
+  BlitLoad = 1,
+  BlitSecond = 2,
+  DirectClear = 3,
+  DirectLoad = 4,
+  DirectSecond = 5,
+  DirectClearUndefinedDepth = 6,
+  DirectLoadUndefinedDepth = 7,
+  DirectSecondUndefinedDepth = 8,
+};
+inline constexpr int cameraPassCount = 9;
 struct CameraPassChoice {
   CameraPass first = DirectClear;
   CameraPass second = DirectSecond;
 };
 CameraPassChoice ChooseCameraPasses(bool blit, bool firstOnTarget);
+// A direct pass's variant with undefined depth and stencil; other passes as they are.
+CameraPass WithUndefinedDepth(CameraPass pass);
 
 // Which groups a draw mode records, in order (3D = true).
 struct PassGroups {
@@ -77,11 +95,35 @@ struct CameraPassSpec {
   int colourLoadOp = 1; // 0 load, 1 clear
   bool depthOnly = false;
   bool finalShaderRead = false;
+  int depthLoadOp = 1; // 1 clear, 2 neither (undefined)
 };
-// The six passes of a camera in CameraPass order. In render mode 1 (the
-// depth pre-pass) the pass that holds the 3D pass starts with a depth-only
+// The passes of a camera in CameraPass order. In render mode 1 (the depth
+// pre-pass) the pass that holds the 3D pass starts with a depth-only
 // subpass.
-void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget, CameraPassSpec out[6]);
+void CameraPassSpecs(uint8_t renderMode, uint8_t drawMode, bool renderTextureTarget,
+                     CameraPassSpec out[cameraPassCount]);
+
+// Pixels [x0, x1) x [y0, y1) of a target, row 0 at the top.
+struct PixelRect {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  bool Covers(const PixelRect& o) const { return o.Empty() || (x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1); }
+  // The smallest rectangle holding both (an empty one adds nothing).
+  PixelRect Union(const PixelRect& o) const {
+    if (o.Empty()) return *this;
+    if (Empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+// The pixels of a width x height target that a box (centre, half extents in
+// model space) can cover once drawn through the model matrix, the
+// view-projection and the viewport (flip: y up, row 0 at the top, as the
+// renderer's window and texture passes draw): the projected corners'
+// bounds, widened by two pixels for the rasterisation rules and lines, and
+// clamped to the target. nullopt when the projection does not bound it: a
+// corner at or behind the eye, or a value that is not finite.
+std::optional<PixelRect> ProjectedPixels(const Matrix4x4& viewProjection, const Matrix4x4& model, const Vector3& centre,
+                                         const Vector3& halfExtents, uint32_t width, uint32_t height, bool flip);
 
 // Inputs of the culling decision of one draw.
 struct CullInputs {

@@ -2,7 +2,7 @@
 // projection (perspective from a horizontal field of view, or orthographic),
 // a UI projection that spans its canvas, the view frustum used for culling,
 // two 144-byte GPU records (3D and UI) for the ZEL_CAMERA uniform buffer, its
-// canvas, six render passes built by the renderer, and a render target (a
+// canvas, nine render passes built by the renderer, and a render target (a
 // window, or a render texture). Cameras stand in zel::cameraList, in their
 // scene's camera list and in their target's camera list (a window's is kept
 // here, CamerasOfWindow).
@@ -54,7 +54,9 @@ Vector4 MultiplyColumn(const Matrix4x4& m, const Vector4& v);
 
 class Camera {
 public:
-  static constexpr int renderPassCount = 6;
+  // The six render passes of the frame's pass choice, and three variants of
+  // the direct ones that leave depth and stencil undefined at the start.
+  static constexpr int renderPassCount = 9;
   static constexpr float uiDepth = 20000;
   static constexpr float uiEyeZ = 5000;
 

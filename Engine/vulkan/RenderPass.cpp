@@ -23,9 +23,12 @@ void CreateRenderPass(VkRenderPass* out, int colourLoadOp, int depthLoadOp, bool
 
   attachments[1].format = FindDepthFormat(true);
   attachments[1].samples = VK_SAMPLE_COUNT_1_BIT;
-  attachments[1].loadOp = depthLoadOp ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+  const VkAttachmentLoadOp depthLoad = depthLoadOp == 2   ? VK_ATTACHMENT_LOAD_OP_DONT_CARE
+                                       : depthLoadOp != 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR
+                                                          : VK_ATTACHMENT_LOAD_OP_LOAD;
+  attachments[1].loadOp = depthLoad;
   attachments[1].storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-  attachments[1].stencilLoadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  attachments[1].stencilLoadOp = depthLoadOp == 2 ? VK_ATTACHMENT_LOAD_OP_DONT_CARE : VK_ATTACHMENT_LOAD_OP_CLEAR;
   attachments[1].stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
   attachments[1].initialLayout =
       depthLoadOp ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace zel {
 namespace {
@@ -90,11 +93,76 @@ TEST(RenderPassChoice, PassesGroupsAndSpecs) {
     EXPECT_EQ(g.is3D[1], c.second3D);
   }
 
-  CameraPassSpec specs[6];
+  CameraPassSpec specs[cameraPassCount];
   CameraPassSpecs(0, 0, false, specs);
   EXPECT_TRUE(specs[BlitLoad].finalShaderRead);
   EXPECT_FALSE(specs[DirectLoad].finalShaderRead);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(specs[k].colourLoadOp, k == BlitClear || k == DirectClear ? 1 : 0) << k;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(specs[k].colourLoadOp, k == BlitClear || k == DirectClear ? 1 : 0) << k;
+    EXPECT_EQ(specs[k].depthLoadOp, 1) << k;
+  }
+}
+
+// The direct passes have variants that leave depth and stencil undefined,
+// alike in everything else; the blit passes have none.
+TEST(RenderPassChoice, DirectPassesHaveVariantsWithUndefinedDepth) {
+  for (const bool texture : {false, true}) {
+    CameraPassSpec specs[cameraPassCount];
+    CameraPassSpecs(1, 1, texture, specs);
+    for (const CameraPass pass : {DirectClear, DirectLoad, DirectSecond}) {
+      const CameraPassSpec& variant = specs[WithUndefinedDepth(pass)];
+      EXPECT_NE(WithUndefinedDepth(pass), pass);
+      EXPECT_EQ(variant.depthLoadOp, 2);
+      EXPECT_EQ(variant.colourLoadOp, specs[pass].colourLoadOp);
+      EXPECT_EQ(variant.depthOnly, specs[pass].depthOnly);
+      EXPECT_EQ(variant.finalShaderRead, texture);
+    }
+    for (const CameraPass pass : {BlitClear, BlitLoad, BlitSecond}) EXPECT_EQ(WithUndefinedDepth(pass), pass);
+  }
+}
+
+// The pixels a box can cover on a 256 x 128 target (scales that floats hold exactly): the projected corners
+// widened by two pixels and clamped; row 0 at the top when flipped; not
+// bounded when a corner is at or behind the eye.
+TEST(ProjectedPixels, BoundsTheProjectedBoxOrSaysItCannot) {
+  const Matrix4x4 identity = Matrix4x4::identity;
+  // An orthographic view of x in [0, 256] and y in [0, 128] onto the target.
+  const Matrix4x4 ortho(2.0f / 256, 0, 0, 0, 0, 2.0f / 128, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1);
+  // A perspective projection with w = -z (the eye looks along -z).
+  const Matrix4x4 perspective(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0);
+  const Matrix4x4 moveRight(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 50, 0, 0, 1);
+  struct Case {
+    const char* name;
+    const Matrix4x4& viewProjection;
+    const Matrix4x4& model;
+    Vector3 centre, half;
+    bool flip;
+    std::optional<PixelRect> expected;
+  };
+  const Case cases[] = {
+      {"top left, flipped", ortho, identity, {20, 118, 0}, {10, 5, 0}, true, PixelRect{8, 3, 32, 17}},
+      {"same box, not flipped", ortho, identity, {20, 118, 0}, {10, 5, 0}, false, PixelRect{8, 111, 32, 125}},
+      {"the model matrix moves it", ortho, moveRight, {20, 118, 0}, {10, 5, 0}, true, PixelRect{58, 3, 82, 17}},
+      {"clamped to the target", ortho, identity, {0, 0, 0}, {300, 300, 1}, true, PixelRect{0, 0, 256, 128}},
+      {"wholly outside: empty", ortho, identity, {-100, 64, 0}, {10, 10, 0}, true, PixelRect{0, 52, 0, 76}},
+      {"in front of the eye", perspective, identity, {0, 0, -4}, {1, 1, 1}, false, PixelRect{83, 40, 173, 88}},
+      {"a corner behind the eye", perspective, identity, {0, 0, -0.5f}, {1, 1, 1}, false, std::nullopt},
+      {"not finite", ortho, identity, {std::numeric_limits<float>::infinity(), 0, 0}, {1, 1, 1}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PixelRect> got = ProjectedPixels(c.viewProjection, c.model, c.centre, c.half, 256, 128, c.flip);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (!got) continue;
+    EXPECT_EQ(std::tie(got->x0, got->y0, got->x1, got->y1),
+              std::tie(c.expected->x0, c.expected->y0, c.expected->x1, c.expected->y1));
+  }
+  const PixelRect a{0, 0, 10, 10}, b{5, 20, 30, 25}, empty;
+  const PixelRect both = a.Union(b);
+  EXPECT_EQ(std::tie(both.x0, both.y0, both.x1, both.y1), std::tie(a.x0, a.y0, b.x1, b.y1));
+  EXPECT_TRUE(both.Covers(a) && both.Covers(b) && a.Covers(empty));
+  EXPECT_FALSE(a.Covers(b));
+  EXPECT_EQ(empty.Union(b).x1, b.x1);
 }
 
 // Render mode 1 gives the pass that holds the 3D pass a depth-only first
@@ -109,7 +177,7 @@ TEST(RenderPassChoice, TheDepthPrepassGoesToThePassThatHoldsThe3DPass) {
                         {1, 3, false, false}, {0, 0, false, false}, {2, 1, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "render mode " << int(c.renderMode) << ", draw mode " << int(c.drawMode));
-    CameraPassSpec specs[6];
+    CameraPassSpec specs[cameraPassCount];
     CameraPassSpecs(c.renderMode, c.drawMode, true, specs);
     for (CameraPass first : {BlitClear, BlitLoad, DirectClear, DirectLoad}) EXPECT_EQ(specs[first].depthOnly, c.first);
     for (CameraPass second : {BlitSecond, DirectSecond}) EXPECT_EQ(specs[second].depthOnly, c.second);

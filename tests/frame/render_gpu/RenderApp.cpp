@@ -295,6 +295,25 @@ std::map<std::string, Scenario> Scenarios() {
                        Say("passes " + std::to_string(VK_Render::RecordedPasses()));
                        return false;
                      }};
+  // A frame whose draws test depth over part of the window clears depth and
+  // stencil only there: the far quad shows although the frames before left
+  // a nearer depth everywhere (the device keeps the image's contents).
+  s["cleararea"] = {[] {
+                      MakeCamera(blue, 0);
+                      MakeQuad(0, 0, -2, Colour(red), 10);
+                      MakeQuad(0, 0, -8, Colour(green))->renderLayers = 0;
+                    },
+                    [](int frame) {
+                      if (frame == settle) {
+                        objects[0]->renderLayers = 0;
+                        objects[1]->renderLayers = 1;
+                      }
+                      if (frame < 2 * settle) return true;
+                      Probe("centre", Main(), 0.5f, 0.5f);
+                      Probe("outside", Main(), 0.1f, 0.1f);
+                      Say("passes " + std::to_string(VK_Render::RecordedPasses()));
+                      return false;
+                    }};
   s["resize"] = {[] {
                    MakeCamera(blue, 0);
                    MakeQuad(-1, 0.75f, -5, Colour(red));

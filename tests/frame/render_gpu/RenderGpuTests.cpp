@@ -68,6 +68,8 @@ const std::vector<Scenario> probeScenarios = {
     // groups share one pass.
     {"twocameras", {{"topleft", red}, {"bottomright", green}, {"topright", blue}}, {"app: passes 1"}},
     {"sharedepth", {{"centre", green}}, {"app: passes 1"}},
+    // Depth and stencil cleared only where the draws that test them can reach.
+    {"cleararea", {{"centre", green}, {"outside", blue}}, {"app: passes 1"}},
     // SetSize rebuilds the swapchain and drawing follows.
     {"resize", {{"topleft", red}, {"bottomright", blue}},
      {"rebuilt swapchain for window: 0 : 200 x 150", "app: extent 200 150"}},
@@ -112,13 +114,14 @@ TEST_F(RenderGpuTest, NoCameraIsReportedOnceOverTenFrames) {
 }
 
 // Synchronization validation over consecutive cameras in one pass (with a
-// depth clear between them), consecutive passes on one target, a blit
+// depth clear between them), a pass that clears depth only in part,
+// consecutive passes on one target, a blit
 // image sampled after its pass, light copies read by the draws, staged
 // writes into one buffer in one submission, the depth pre-pass's two
 // subpasses, and a render texture copied into the window as a backdrop.
 TEST_F(RenderGpuTest, PassesBlitsAndLightCopiesPassSynchronizationValidation) {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-  for (const char* scenario : {"twocameras", "sharedepth", "blit", "lit", "prepass", "backdrop"}) {
+  for (const char* scenario : {"twocameras", "sharedepth", "cleararea", "blit", "lit", "prepass", "backdrop"}) {
     SCOPED_TRACE(scenario);
     ExpectClean(Run(scenario));
   }
