@@ -7,8 +7,9 @@
 //     are all there, 12 when one has them;
 //   - a steady frame of that room with its icons against the floor program
 //     floor_quad_bench (goal: at most 2x its processor time), in interleaved
-//     rounds after the table (below); the same frame without icons and
-//     without the room plane show where the time goes; the floor's frame
+//     rounds after the table (below); the same frame without icons,
+//     without the room plane, and with icons but no text (the UI's labels
+//     and numbers) show where the time goes; the floor's frame
 //     against vkcube's steady frame in a window of the same size where
 //     vulkan-tools is installed (one run each before the engine starts, timed
 //     by the preloaded probe library FirstPresentProbe.cpp: the mean
@@ -49,7 +50,8 @@
 // --startup-only measures them alone.
 // After the table, the steady frames are measured again in n interleaved
 // rounds (5 unless given; 0 for none): the floor program, then the room frame
-// with icons, without icons and without the room plane, in each round; the
+// with icons, without icons, without the room plane and with icons but no
+// text, in each round; the
 // ratios of the whole process's processor time per frame to the floor's, and
 // of wall-clock time beside them, are given as median (min..max), with the
 // load average at the start and the end. --rounds-only runs those rounds
@@ -66,6 +68,7 @@
 #include "Engine/platform/Dialogs.h"
 #include "Engine/platform/Numbers.h"
 #include "Engine/platform/Platform.h"
+#include "Engine/render/FontRenderer.h"
 #include "Engine/render/Renderer3D.h"
 #include "Engine/scene/Object.h"
 #include "Engine/vulkan/PipelineFrameData.h"
@@ -344,18 +347,27 @@ void BM_LoaderAndFrame(benchmark::State& state) {
 }
 
 // What a steady frame of the room shows: every icon, no icon, or not even
-// the room plane (the cameras, the blit to the window and the UI alone).
-enum class FrameContent { RoomWithIcons, RoomWithoutIcons, NoRoomPlane };
-constexpr const char* frameContentNames[] = {"frame", "frame_no_icons", "frame_no_plane"};
+// the room plane (the cameras, the blit to the window and the UI alone); or
+// every icon and no text (what the UI's text costs).
+enum class FrameContent { RoomWithIcons, RoomWithoutIcons, NoRoomPlane, RoomWithIconsNoText };
+constexpr const char* frameContentNames[] = {"frame", "frame_no_icons", "frame_no_plane", "frame_no_text"};
+constexpr int frameContents = 4;
+
+void ShowText(bool shown) {
+  for (zel::FontRenderer* text : zel::FontRenderer::Instances())
+    if (text->renderer) text->renderer->IRenderable::enabled = shown;
+}
 
 // The room loaded anew with that content shown.
 void ShowContent(FrameContent content) {
   rain::Rain& viewer = *rain::application;
   viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
-  viewer.showFeatureIcons = content == FrameContent::RoomWithIcons;
-  viewer.showGeometryIcons = content == FrameContent::RoomWithIcons;
+  const bool icons = content == FrameContent::RoomWithIcons || content == FrameContent::RoomWithIconsNoText;
+  viewer.showFeatureIcons = icons;
+  viewer.showGeometryIcons = icons;
   viewer.ApplyIconVisibility();
-  if (content != FrameContent::RoomWithIcons)
+  ShowText(content != FrameContent::RoomWithIconsNoText);
+  if (!icons)
     for (const zel::sptr<rain::Sprite*>& sprite : viewer.iconSprites)
       if (sprite.Get() && sprite->object.Get() && sprite->object->GetRendererCount() > 0)
         sprite->object->GetRenderer(0)->IRenderable::enabled = false;
@@ -366,6 +378,7 @@ void ShowContent(FrameContent content) {
 void RestoreContent() {
   rain::Rain& viewer = *rain::application;
   if (viewer.roomPlane.Get()) viewer.roomPlane->renderLayers = 1;
+  ShowText(true);
   viewer.showFeatureIcons = viewer.showGeometryIcons = false;
   viewer.ApplyIconVisibility();
 }
@@ -470,8 +483,9 @@ void FrameRounds() {
   std::printf("\nSteady frames, %d interleaved rounds (load average %s at the start)\n", frameRounds,
               LoadAverage().c_str());
   std::fflush(stdout);
-  constexpr int contents = 3;
-  const char* what[contents] = {"room frame with icons", "room frame without icons", "frame without the room plane"};
+  constexpr int contents = frameContents;
+  const char* what[contents] = {"room frame with icons", "room frame without icons", "frame without the room plane",
+                                "frame with icons, no text"};
   std::vector<double> cpuRatios[contents], wallRatios[contents], srgbRatios[contents], floorCpu, floorWall, srgbCpu;
   for (int round = 0; round < frameRounds; ++round) {
     const std::optional<FrameCost> floor = RunFloor(false);
@@ -937,7 +951,8 @@ void RunBenchmarks() {
       ->MinTime(2);
   for (auto [name, content] : {std::pair{"Viewer/RoomFrame/with_icons", FrameContent::RoomWithIcons},
                                 {"Viewer/RoomFrame/without_icons", FrameContent::RoomWithoutIcons},
-                                {"Viewer/RoomFrame/without_room_plane", FrameContent::NoRoomPlane}})
+                                {"Viewer/RoomFrame/without_room_plane", FrameContent::NoRoomPlane},
+                                {"Viewer/RoomFrame/with_icons_no_text", FrameContent::RoomWithIconsNoText}})
     benchmark::RegisterBenchmark(name, BM_RoomFrame, content)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
