@@ -96,6 +96,7 @@ void Rain::SetPalettes(int palette, int fadePalette, float fade, int effectA, in
     material->SetTexture("palette", paletteTexture, true);
     material->SetTexture("fadePalette", fadePaletteTexture, true);
   }
+  if (paletteTable) paletteTable->Set(paletteTexture.Get(), fadePaletteTexture.Get());
   SetFadePaletteFactor(fade);
   if (material.Get() && instance.Get()) {
     const std::filesystem::path effects =

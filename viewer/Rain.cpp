@@ -154,6 +154,8 @@ void Rain::Init() {
   sptr<Renderer3D*> planeRenderer = roomPlane->AddComponent<Renderer3D>();
   sptr<Material*> roomMaterial(new Material(AddPipeline("room", "room", nullptr)));
   roomMaterial->SetBuffer("waterBuffer", water->GetBuffer());
+  paletteTable = std::make_unique<PaletteTable>();
+  roomMaterial->SetBuffer("paletteTable", paletteTable->GetBuffer());
   planeRenderer->SetMaterial(roomMaterial);
   planeRenderer->SetMesh(Mesh::CreateQuad(true));
   roomColouring.Init(roomPlane, roomCamera);
@@ -233,6 +235,7 @@ void Rain::Shutdown() {
   UnloadRoom(false);
   screenPrefetch->Clear();
   fadePanel.DeleteBoxes();
+  paletteTable.reset();
   const float stored = zel::Config::GetFloat("quenwickUiScale", 0.4f, 3, 1);
   if (stored != uiScale) zel::Config::Set("quenwickUiScale", zel::platform::FormatFixed(uiScale, 6));
 }

@@ -15,6 +15,7 @@
 #include "viewer/RoomColouring.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/Sprite.h"
+#include "viewer/PaletteTable.h"
 #include "viewer/Water.h"
 
 #include <cstdint>
@@ -245,6 +246,8 @@ public:
   zel::sptr<nuv::Room*> room;
   zel::sptr<nuv::Instance*> instance;
   zel::sptr<Water*> water;
+  // The palettes' texel bytes the room shader reads ("paletteTable").
+  std::unique_ptr<PaletteTable> paletteTable;
   int paletteIndex = 0;
   int fadePaletteIndex = 0;
   // The effect colours SetPalettes applied last (clamped): the effect steppers step from them.

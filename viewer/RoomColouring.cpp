@@ -76,6 +76,8 @@ void RoomColouring::Init(const zel::sptr<zel::Object3D*>& roomPlane, const zel::
   dry = std::make_unique<Water>();
   colourMaterial = sptr<Material*>(new Material(room->GetPipeline()));
   colourMaterial->SetBuffer("waterBuffer", dry->GetBuffer());
+  // The palettes' bytes are the room material's: the colouring reads the same palettes.
+  colourMaterial->SetBuffer("paletteTable", room->GetBuffer("paletteTable"));
   colourMaterial->SetPushConstant("mousePos", noPointer);
   colourPlane = Object3D::Create("roomColouring");
   colourPlane->renderLayers = colouringLayer;

@@ -39,16 +39,22 @@
 //
 // Cost: the colours that are the same for every pixel (the single colours of
 // row 0, the fog amount and both effect colours' four texels) are worked out
-// per vertex and reach the fragments as flat values; a pixel reads its code,
-// the two palettes' texels of its surface rows, the cloud noise and its decal
-// colour. A software rasteriser runs both sides of every branch, so what
+// per vertex and reach the fragments as flat values; the palettes' stored
+// bytes reach them in the block "paletteTable", filled by the viewer from
+// the palettes' pixels (every byte value comes back exact through Stored, so
+// the byte is what Stored gives); a pixel reads its code, the two palettes'
+// entries of its surface rows, the cloud noise and its decal colour. A software rasteriser runs both sides of every branch, so what
 // stays per pixel is what costs. The stages are compiled apart: both declare
 // the images and constants they read and the palette helpers.
 //
 // Material values: "mainTex" (the screen image), "noiseTex" (the game's cloud
 // noise, UNORM), "palette", "fadePalette", "effects", the uniform block
 // "waterBuffer" (2260 bytes: level, flag, wave, extra, 140 column entries
-// whose first float is the column's surface offset, a tail), and the push
+// whose first float is the column's surface offset, a tail), the uniform
+// block "paletteTable" (8192 bytes: the palette's and then the fade
+// palette's rows 0 to 7 by 32 columns, each a vec4 of its red, green and
+// blue bytes as 0 to 255, rows from the top, past the image's edge the edge
+// texel, a missing palette white), and the push
 // constants "screenPan" (the screen's camera position / (1366, 800)),
 // "mousePos" (the pointer in screen-image units from the top-left corner),
 // "voidFadeIntensity" (1 when no screen lies below this one), "clouds" (cloud
@@ -128,8 +134,6 @@ void main() {
 #include "ZelEngine.glsl"
 layout(set = 2, binding = 0) uniform sampler2D mainTex;
 layout(set = 2, binding = 1) uniform sampler2D noiseTex;
-layout(set = 2, binding = 2) uniform sampler2D palette;
-layout(set = 2, binding = 3) uniform sampler2D fadePalette;
 layout(set = 2, binding = 5) uniform waterBuffer {
   float level;
   float flag;
@@ -138,6 +142,11 @@ layout(set = 2, binding = 5) uniform waterBuffer {
   vec4 columns[140];
   float tail;
 } water;
+// The palettes' texel bytes (0 to 255 in red, green and blue): the palette's
+// rows 0 to 7 of 32 columns, then the fade palette's.
+layout(set = 2, binding = 6) uniform paletteTable {
+  vec4 bytes[512];
+} table;
 layout(push_constant) uniform Constants {
   vec2 screenPan;
   vec2 mousePos;
@@ -148,27 +157,19 @@ layout(push_constant) uniform Constants {
   int effectB;
 } constants;
 
-// The stored byte value (as 0 to 1) of an sRGB-view sample. Above the curve's
-// linear toe, 1.055 x^(1/2.4) - 0.055 is a polynomial in the fourth root of
-// x, within 0.012 / 255 of the curve at every byte value.
-vec3 Stored(vec3 linear) {
-  vec3 t = sqrt(sqrt(linear));
-  vec3 curve = (((0.0764924975 * t - 0.323431682) * t + 1.11208961) * t + 0.199953621) * t - 0.0650813091;
-  vec3 s = mix(curve, 12.92 * linear, lessThanEqual(linear, vec3(0.0031308)));
-  return round(clamp(s, 0.0, 1.0) * 255.0) / 255.0;
-}
-
 // A texel by column and row from the top of the image, clamped to it.
 vec4 Texel(sampler2D image, int x, int row) {
   ivec2 size = textureSize(image, 0);
   return texelFetch(image, clamp(ivec2(x, row), ivec2(0), size - 1), 0);
 }
 
-// A palette colour: column x, row from the top of the palette's upper half,
-// with the fade palette mixed in.
+// A palette colour: column x (0 to 31), row from the top of the palette's
+// upper half (0 to 7), with the fade palette mixed in. The vertex stage's
+// Stored() of a texel's sample rounds back to the texel's byte / 255, and
+// so does this.
 vec3 Palette(int x, int row) {
-  vec3 a = Stored(Texel(palette, x, row).rgb);
-  vec3 b = Stored(Texel(fadePalette, x, row).rgb);
+  vec3 a = table.bytes[row * 32 + x].rgb / 255.0;
+  vec3 b = table.bytes[256 + row * 32 + x].rgb / 255.0;
   return mix(a, b, constants.fadePaletteFactor);
 }
 

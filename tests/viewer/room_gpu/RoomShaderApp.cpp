@@ -1,6 +1,7 @@
 // The viewer's drawing on a device: scenarios "sun" and "clouds" show a plane
 // with the material "room" over the synthetic screen of RoomShaderFixture.h,
-// its palettes, effect image and the viewer's water block, and report a probe at the
+// its palettes (with the viewer's palette table), effect image and the
+// viewer's water block, and report a probe at the
 // centre of every block ("clouds" covers the sky: cloud cover 1 with no noise
 // image, so sunlit codes take their shaded colours). Scenario "icons" builds
 // the icons of a small room over the pack's atlas "icons.png" with the
@@ -27,6 +28,7 @@
 #include "tests/viewer/room_gpu/RoomShaderFixture.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/IconBatch.h"
+#include "viewer/PaletteTable.h"
 #include "viewer/Sprite.h"
 #include "viewer/Water.h"
 
@@ -49,6 +51,7 @@ sptr<Object3D*> plane;
 sptr<Material*> material;
 std::vector<sptr<Texture*>> textures;
 std::unique_ptr<rain::Water> water;
+std::unique_ptr<rain::PaletteTable> paletteTable;
 
 // A texture of w x h pixels from texel(x, row), rows from the top stored first as a file stores them.
 sptr<Texture*> MakeTexture(int w, int h, const std::function<Rgb8(int, int)>& texel) {
@@ -63,6 +66,7 @@ sptr<Texture*> MakeTexture(int w, int h, const std::function<Rgb8(int, int)>& te
   settings.addressModeU = settings.addressModeVW = 2;
   settings.anisotropy = false;
   settings.mipmaps = false;
+  settings.readWrite = true; // the palette table reads the palettes' pixels
   sptr<Texture*> texture(new Texture(pixels, uint16_t(w), uint16_t(h), textureFilterNearest, textureFilterNearest, &settings));
   textures.push_back(texture);
   return texture;
@@ -81,6 +85,15 @@ void ShowRoomPlane(float w, float h, int windowWidth = 320, int windowHeight = 2
   sptr<Renderer3D*> renderer = plane->AddComponent<Renderer3D>();
   renderer->SetMesh(Mesh::CreateQuad(true));
   renderer->SetMaterial(material);
+}
+
+// The palettes, and the table of their bytes the shader reads, as the viewer binds them.
+void SetPalettes(const sptr<Texture*>& palette, const sptr<Texture*>& fadePalette) {
+  material->SetTexture("palette", palette);
+  material->SetTexture("fadePalette", fadePalette);
+  paletteTable = std::make_unique<rain::PaletteTable>();
+  paletteTable->Set(palette.Get(), fadePalette.Get());
+  material->SetBuffer("paletteTable", paletteTable->GetBuffer());
 }
 
 // The room material's values other than its images.
@@ -102,8 +115,7 @@ void Setup(float clouds) {
   material->SetTexture("mainTex", MakeTexture(screenWidth, screenHeight, [](int x, int row) {
     return row == 0 && x < 256 ? DecalTexel(x) : BlockCode(x / blockSize, row / blockSize);
   }), false);
-  material->SetTexture("palette", MakeTexture(32, 16, PaletteTexel));
-  material->SetTexture("fadePalette", MakeTexture(32, 16, FadePaletteTexel));
+  SetPalettes(MakeTexture(32, 16, PaletteTexel), MakeTexture(32, 16, FadePaletteTexel));
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
   SetValues(waterLevel, fadeFactor, effectA, effectB, clouds);
   ShowRoomPlane(4, 3);
@@ -113,8 +125,7 @@ void Setup(float clouds) {
 void SetupBytes() {
   material = sptr<Material*>(new Material(AddPipeline("room", "room", nullptr)));
   material->SetTexture("mainTex", MakeTexture(screenWidth, screenHeight, ByteScreenTexel), false);
-  material->SetTexture("palette", MakeTexture(32, 16, BytePaletteTexel));
-  material->SetTexture("fadePalette", MakeTexture(32, 16, FadePaletteTexel));
+  SetPalettes(MakeTexture(32, 16, BytePaletteTexel), MakeTexture(32, 16, FadePaletteTexel));
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
   SetValues(-900, 0.0f, effectA, effectB, 0.0f);
   ShowRoomPlane(4, 3);
@@ -133,6 +144,7 @@ void SetupReal() {
   settings.addressModeU = settings.addressModeVW = 2;
   settings.anisotropy = false;
   settings.mipmaps = false;
+  settings.readWrite = true;
   auto load = [&](const char* key) {
     sptr<Texture*> texture = Resources::LoadDisk_Texture(Config::GetString(key), textureFilterNearest, &settings);
     textures.push_back(texture);
@@ -140,8 +152,7 @@ void SetupReal() {
   };
   material = sptr<Material*>(new Material(AddPipeline("room", "room", nullptr)));
   material->SetTexture("mainTex", load("testScreen"), false);
-  material->SetTexture("palette", load("testPalette"));
-  material->SetTexture("fadePalette", load("testFadePalette"));
+  SetPalettes(load("testPalette"), load("testFadePalette"));
   material->SetTexture("effects", MakeTexture(42, 4, EffectTexel));
   SetValues(-900, realFadeFactor, realEffectA, realEffectB, 0);
   ShowRoomPlane(8, 6, 700, 400); // twice the view: one window pixel per image pixel
@@ -273,6 +284,7 @@ void Teardown() {
   textures.clear();
   camera = sptr<Camera*>();
   water.reset();
+  paletteTable.reset();
 }
 
 } // namespace

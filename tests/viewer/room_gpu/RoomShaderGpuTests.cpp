@@ -128,9 +128,10 @@ TEST_F(RoomShaderGpuTest, ScreenCodesTakeThePaletteColoursOfTheGameUnderAClearSk
 
 TEST_F(RoomShaderGpuTest, FullCloudCoverShadesSunlitCodes) { CheckBlocks("clouds", 1); }
 
-// Every byte value of a palette comes back exact: the shader turns its
-// sRGB-view samples into stored values and the sRGB target encodes the result
-// again, and neither step may move a channel by one.
+// Every byte value of a palette comes back exact: the shader takes the
+// palette's bytes from the viewer's palette table (the vertex stage turns
+// the sRGB-view samples of row 0 into stored values), the sRGB target
+// encodes the result again, and no step may move a channel by one.
 TEST_F(RoomShaderGpuTest, EveryPaletteByteValueIsShownExactly) {
   const AppRun run = zel::test::harness::RunEngineApp(ZEL_ROOM_SHADER_APP, ZEL_TEST_PACK, folder.Path().string(), "bytes");
   EXPECT_EQ(run.exitCode, 0) << run.output;
