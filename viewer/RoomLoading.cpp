@@ -165,7 +165,9 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
 }
 
 void Rain::UnloadRoom(bool failed) {
-  iconSprites.clear();
+  // Last made, first destroyed: each sprite's object and renderer leave the
+  // scene's ordered lists from their ends, with nothing after them to move.
+  while (!iconSprites.empty()) iconSprites.pop_back();
   iconBatch.Forget();
   screenLinks.clear();
   screenIndex = 0;
