@@ -45,8 +45,12 @@ layout(location = 1) flat in vec4 colour[4];
 layout(location = 5) flat in vec4 offsets[2];
 layout(location = 0) out vec4 outColor;
 
-// Lays one layer over the premultiplied colour below it.
+// Lays one layer over the premultiplied colour below it. A layer whose
+// colour has zero alpha adds nothing and leaves the colour below exactly as
+// it is: its texel is not read (a sprite's layers are the same for all its
+// pixels, so the whole sprite skips it).
 vec4 Over(vec4 below, vec4 layerColour, vec2 offset) {
+  if (layerColour.a == 0.0) return below;
   vec2 at = uv + offset;
   vec4 layer = layerColour * texture(mainTex, vec2(at.x, 1.0 - at.y));
   return vec4(layer.rgb * layer.a, layer.a) + below * (1.0 - layer.a);
