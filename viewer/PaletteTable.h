@@ -1,11 +1,11 @@
 // rain::PaletteTable: the bytes of the palette and fade palette texels that
 // the room shader's per-pixel colouring reads, in a uniform buffer
-// ("paletteTable"). The shader used to fetch each of them through the
-// textures' sRGB views and encode it back to sRGB, rounded to a byte, four
-// times a pixel; the encode gives back the texel's byte for every byte value
-// (its error stays below 0.02 of a step), so the shader now reads the byte
-// itself and divides it by 255 as the encode's rounding did: the same value,
-// once per palette instead of once per pixel.
+// ("paletteTable"). A texel fetched through a palette's sRGB view and
+// encoded back to sRGB, rounded to a byte (the shader's Stored), gives the
+// texel's byte for every byte value (the encode's error stays below 0.02 of
+// a step); the shader reads the byte here and divides it by 255 as that
+// rounding does: the same value, worked out once per palette instead of
+// four times a pixel.
 //
 // Rows 0 to 7 and columns 0 to 31 of each palette, addressed as the shader's
 // texel fetch addresses them: row 0 is the image's top row, a position past

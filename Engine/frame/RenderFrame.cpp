@@ -786,6 +786,7 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
 
   const CameraPassChoice passes = ChooseCameraPasses(blit, firstOnTarget);
   const PassGroups groups = GroupsForDrawMode(camera->passOrder);
+  const PixelRect all{0, 0, static_cast<int32_t>(extent.width), static_cast<int32_t>(extent.height)};
   for (uint8_t g = 0; g < groups.count; ++g) {
     // A pass that loads the colour and has nothing to draw would leave the
     // target as it found it (depth is never stored): it is not recorded. On
@@ -802,7 +803,6 @@ void RenderCamera(Window* window, Camera* camera, bool firstOnTarget, int camera
     // Every group starts from a cleared depth and stencil as far as it can
     // tell: a group that does not read them cannot tell, and one that does
     // finds them cleared wherever its reading draws can reach.
-    const PixelRect all{0, 0, static_cast<int32_t>(extent.width), static_cast<int32_t>(extent.height)};
     if (mayShare && openPass && !clearsColour && !lightCopies) {
       if (depth.reads && openPass->depthWritten) {
         ClearOpenPassDepth(cmd, depth.readPixels, fd.clearValues[1]);

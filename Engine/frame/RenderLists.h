@@ -1,8 +1,9 @@
 // The per-frame draw lists of the renderer and the decisions behind them:
 // the draw record, which cameras render in which order, which of a camera's
 // render passes a pass uses, whether a draw is culled, which pixels a draw
-// can cover, and the order of transparent draws. Everything here is plain logic over values, so it is
-// testable without a device; RenderFrame.cpp applies it to the scene model.
+// can cover, and the order of transparent draws. Everything here is plain
+// logic over values, so it is testable without a device; RenderFrame.cpp
+// applies it to the scene model.
 //
 // Known limits: main thread only.
 #pragma once

@@ -9,8 +9,8 @@
 //     floor_quad_bench (goal: at most 2x its processor time), in interleaved
 //     rounds after the table (below); the same frame without icons,
 //     without the room plane, and with icons but no text (the UI's labels
-//     and numbers) show where the time goes; the floor's frame
-//     against vkcube's steady frame in a window of the same size where
+//     and numbers) show where the time goes; the floor's frame against
+//     vkcube's steady frame in a window of the same size where
 //     vulkan-tools is installed (one run each before the engine starts, timed
 //     by the preloaded probe library FirstPresentProbe.cpp: the mean
 //     wall-clock time of a frame, the queue idle after each present, after a
@@ -51,9 +51,8 @@
 // After the table, the steady frames are measured again in n interleaved
 // rounds (5 unless given; 0 for none): the floor program, then the room frame
 // with icons, without icons, without the room plane and with icons but no
-// text, in each round; the
-// ratios of the whole process's processor time per frame to the floor's, and
-// of wall-clock time beside them, are given as median (min..max), with the
+// text, in each round; the ratios of the whole process's processor time per
+// frame to the floor's, and of wall-clock time beside them, are given as median (min..max), with the
 // load average at the start and the end. --rounds-only runs those rounds
 // alone.
 //

@@ -43,9 +43,10 @@
 // bytes reach them in the block "paletteTable", filled by the viewer from
 // the palettes' pixels (every byte value comes back exact through Stored, so
 // the byte is what Stored gives); a pixel reads its code, the two palettes'
-// entries of its surface rows, the cloud noise and its decal colour. A software rasteriser runs both sides of every branch, so what
-// stays per pixel is what costs. The stages are compiled apart: both declare
-// the images and constants they read and the palette helpers.
+// entries of its surface rows, the cloud noise and its decal colour. A
+// software rasteriser runs both sides of every branch, so what stays per
+// pixel is what costs. The stages are compiled apart: each declares the
+// images and constants it reads and its own palette helpers.
 //
 // Material values: "mainTex" (the screen image), "noiseTex" (the game's cloud
 // noise, UNORM), "palette", "fadePalette", "effects", the uniform block

@@ -54,13 +54,15 @@ void Barrier(VkCommandBuffer commands, VkPipelineStageFlags src, VkAccessFlags s
 
 constexpr VkPipelineStageFlags shaderStages = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
 
-// The draw's lighting slot buffer and the light count it holds, or null.
-VkBuffer SlotOf(const IRenderable* r, uint32_t& count) {
-  if (r == nullptr || r->lightingSlot < 0) return VK_NULL_HANDLE;
+// The draw's lighting slot when it has one with a buffer, that buffer and
+// the light count the slot holds; null otherwise.
+UniformSlot* SlotOf(const IRenderable* r, VkBuffer& buffer, uint32_t& count) {
+  if (r == nullptr || r->lightingSlot < 0) return nullptr;
   UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
-  VkBuffer dst = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
+  buffer = slot->buffer.GetRecord() ? slot->buffer.GetRecord()->buffer : VK_NULL_HANDLE;
+  if (buffer == VK_NULL_HANDLE) return nullptr;
   std::memcpy(&count, slot->cpuCopy, sizeof(count));
-  return dst;
+  return slot;
 }
 
 // Records the copies of one draw; true when anything was recorded.
@@ -72,10 +74,10 @@ bool UploadOne(VkCommandBuffer commands, DrawRecord& d, bool& barrierDone) {
   if (n > maxLightsPerDraw)
     FatalError(std::string(messages::frame::tooManyLightsStart) + std::to_string(n) +
                messages::frame::tooManyLightsMiddle + std::to_string(maxLightsPerDraw) + messages::frame::tooManyLightsEnd);
+  VkBuffer dst = VK_NULL_HANDLE;
   uint32_t count = 0;
-  VkBuffer dst = SlotOf(r, count);
-  if (dst == VK_NULL_HANDLE) return false;
-  UniformSlot* slot = GetLightingUniformSlot(r->lightingSlot);
+  UniformSlot* slot = SlotOf(r, dst, count);
+  if (slot == nullptr) return false;
   const bool countChanged = count != n;
   if (!countChanged && n == 0) return false;
   if (!barrierDone) {
@@ -112,8 +114,9 @@ void UploadDrawLights(VkCommandBuffer commands, std::vector<DrawRecord>& opaque,
 bool DrawLightsPending(const std::vector<DrawRecord>& opaque, const std::vector<DrawRecord>& transparent) {
   for (const auto* list : {&opaque, &transparent})
     for (const DrawRecord& d : *list) {
+      VkBuffer buffer = VK_NULL_HANDLE;
       uint32_t count = 0;
-      if (SlotOf(static_cast<const IRenderable*>(d.renderable), count) != VK_NULL_HANDLE &&
+      if (SlotOf(static_cast<const IRenderable*>(d.renderable), buffer, count) != nullptr &&
           (count != d.lightCount || d.lightCount != 0))
         return true;
     }
