@@ -74,7 +74,13 @@ void RoomColouring::Init(const zel::sptr<zel::Object3D*>& roomPlane, const zel::
   cached = shown.Get();
 
   dry = std::make_unique<Water>();
-  colourMaterial = sptr<Material*>(new Material(room->GetPipeline()));
+  // The room shader without depth: the colouring is one plane over a cleared
+  // image, so nothing is hidden, and a pass none of whose draws tests depth
+  // leaves the depth image untouched (no clear, no writes: 8 bytes a pixel).
+  PipelineSettings flat;
+  flat.depthTest = false;
+  flat.depthWrite = false;
+  colourMaterial = sptr<Material*>(new Material(AddPipeline("room", "roomColouring", &flat)));
   colourMaterial->SetBuffer("waterBuffer", dry->GetBuffer());
   // The palettes' bytes are the room material's: the colouring reads the same palettes.
   colourMaterial->SetBuffer("paletteTable", room->GetBuffer("paletteTable"));

@@ -3,7 +3,8 @@
 // palettes every time it draws; most of what it computes changes only with
 // the screen, the palettes, the fade, the effect colours or the view. Here a
 // camera of its own renders the plane with a copy of the room material (the
-// same values, but dry water and no pointer light) into a render texture of
+// same values, but dry water and no pointer light; pipeline "roomColouring",
+// the room shader without depth test or write) into a render texture of
 // the window's size, in the frames where one of those changed, and the room
 // camera shows that image pixel for pixel (shader "roomCache", which reads
 // the texel under each window pixel). Only what moves is coloured again every

@@ -1,8 +1,11 @@
 // The viewer on real rooms, linked in and started as the product starts it,
 // in a 1400 x 800 window (run it under tools/gpu-env.sh: Xvfb and lavapipe):
-//   - loading a room to its first presented screen, and switching screens
-//     within it, each against libpng alone decoding the same screen images
-//     (goals: at most 2x and 1.2x). The room is the one of shared/rwdata
+//   - loading a room to its first presented screen, and switching to a
+//     screen the shown one links to (a walk over the room's linked screens),
+//     each against libpng alone decoding the same screen images (goals: at
+//     most 2x and 1.2x); also the cycle of switches 1, 2, ..., 0, whose last
+//     step jumps to a screen the last need not link to (no goal). The room
+//     is the one of shared/rwdata
 //     (ZEL_RWDATA overrides the folder) with the most screens whose images
 //     are all there, 12 when one has them;
 //   - a steady frame of that room with its icons against the floor program
@@ -309,17 +312,46 @@ void BM_LoadRoomToFirstScreen(benchmark::State& state) {
   Report(state, "load", seconds, "first");
 }
 
-void BM_SwitchScreen(benchmark::State& state) {
+// A walk over the loaded room's screens from screen 0, each step to a screen
+// the current one links to: onwards (the first linked screen that is not the
+// one just left) while it can, else back. A row of three screens gives 1, 2,
+// 1, 0, 1, 2, ... Empty when screen 0 links to no other screen.
+std::vector<int> NeighbourWalk(const rain::Rain& viewer, size_t steps) {
+  std::vector<int> walk;
+  int current = 0, previous = -1;
+  while (walk.size() < steps && static_cast<size_t>(current) < viewer.screenLinks.size()) {
+    const rain::ScreenLinks& links = viewer.screenLinks[static_cast<size_t>(current)];
+    int next = -1;
+    for (const int screen : {links.xMinus, links.xPlus, links.yMinus, links.yPlus}) {
+      if (screen < 0 || screen >= chosen.screens || screen == current) continue;
+      if (screen != previous) {
+        next = screen;
+        break;
+      }
+      if (next < 0) next = screen;
+    }
+    if (next < 0) break;
+    walk.push_back(next);
+    previous = std::exchange(current, next);
+  }
+  return walk;
+}
+
+// Screen switches in the order `screens` lists them, one per iteration, from
+// screen 0. The walk over linked screens is the viewer's usual switch (its
+// neighbours are decoded ahead); the cycle 1, 2, ..., 0 also jumps from the
+// last screen back to the first, which the first need not link to.
+void BM_SwitchScreen(benchmark::State& state, std::string name, std::vector<int> screens) {
   rain::Rain& viewer = *rain::application;
   viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
   PresentFrames(2);
-  int screen = 0;
+  size_t k = 0;
   const Clock::time_point start = Clock::now();
   TimeStepAndFrame(state, [&] {
-    screen = (screen + 1) % chosen.screens;
-    viewer.ShowScreen(screen);
+    viewer.ShowScreen(screens[k]);
+    k = (k + 1) % screens.size();
   });
-  Report(state, "switch", start, "each");
+  Report(state, name, start, name);
 }
 
 // Parts of a screen switch: the engine's decoder alone, and a fresh texture
@@ -927,19 +959,30 @@ void RunBenchmarks() {
   zel::frameInterval = 0;
   PresentFrames(2);
 
-  std::vector<int> each;
-  for (int k = 0; k < chosen.screens; ++k) each.push_back((k + 1) % chosen.screens);
+  std::vector<int> cycle;
+  for (int k = 0; k < chosen.screens; ++k) cycle.push_back((k + 1) % chosen.screens);
+  // Whole rounds of the walk (it repeats from screen 0 after 2 (n - 1) steps in a row of n screens).
+  rain::application->LoadRoom(chosen.region, chosen.roomName, 0, fs::path());
+  const std::vector<int> walk = NeighbourWalk(*rain::application, 2 * static_cast<size_t>(chosen.screens - 1));
   benchmark::RegisterBenchmark("Decode/libpng/first_screen", BM_LibpngDecode, std::string("first"),
                                std::vector<int>{0})
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Decode/libpng/each_screen", BM_LibpngDecode, std::string("each"), each)
+  if (!walk.empty())
+    benchmark::RegisterBenchmark("Decode/libpng/linked_screens", BM_LibpngDecode, std::string("switch"), walk)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Decode/libpng/each_screen", BM_LibpngDecode, std::string("switch_cycle"), cycle)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Viewer/LoadRoomToFirstScreen", BM_LoadRoomToFirstScreen)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(2);
+  if (!walk.empty())
+    benchmark::RegisterBenchmark("Viewer/SwitchScreen/linked", BM_SwitchScreen, std::string("switch"), walk)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2);
   if (chosen.screens > 1)
-    benchmark::RegisterBenchmark("Viewer/SwitchScreen", BM_SwitchScreen)
+    benchmark::RegisterBenchmark("Viewer/SwitchScreen/cycle", BM_SwitchScreen, std::string("switch_cycle"), cycle)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2);
@@ -982,7 +1025,8 @@ void RunBenchmarks() {
   std::printf("\nRoom %s: %d screens, geometry %ju bytes\n", chosen.fullName.c_str(), chosen.screens,
               chosen.geometryBytes);
   PrintRatio("Load to first presented screen", "load", "first", 2.0);
-  PrintRatio("Switch screen within the room", "switch", "each", 1.2);
+  PrintRatio("Switch to a linked screen", "switch", "switch", 1.2);
+  PrintRatio("Switch screen, cycle 1, 2, ..., 0", "switch_cycle", "switch_cycle", 0);
   // The steady frames' ratios are the interleaved rounds' above: the floor and
   // vkcube ran once, before the engine, under the load of that moment.
   if (references.count("vkcube") && references.count("floor")) {
