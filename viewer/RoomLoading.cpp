@@ -96,19 +96,31 @@ void RoomCommand(const std::vector<std::string>& words) {
 
 void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::path customFolder) {
   lastRequest = {region, roomName, screen, customFolder};
-  UnloadRoom(false);
-  if (!instance.Get()) return;
+  if (!instance.Get()) {
+    UnloadRoom(false);
+    return;
+  }
   const std::string name = FullRoomName(region, roomName);
-  room = zel::sptr<nuv::Room*>(new nuv::Room());
-  room->name = name;
-  room->region = region;
+  zel::sptr<nuv::Room*> next(new nuv::Room());
+  next->name = name;
+  next->region = region;
+  const auto chooseFolder = [&] {
+    instance->useCustomRoomFolder = !customFolder.empty();
+    if (!customFolder.empty()) instance->customRoomFolder = customFolder;
+  };
+  chooseFolder();
+  // The file library owns where a room's files lie; the folder's text ends with '/'.
+  const fs::path folder = next->FolderIn(*instance);
+  // The screen asked for decodes while the last room goes and the geometry, icons and settings
+  // are read (a screen the room turns out not to have is clamped later, and that decode goes unused).
+  screenPrefetch->Start(ScreenImageFile(folder.string() + name, std::max(screen, 0)));
+  UnloadRoom(false);
+  chooseFolder(); // the unload forgets the custom folder
+  room = next;
+  room->roomFolder = folder;
+  roomPath = room->roomFolder.string() + name;
 
   const std::string input = instance->inputFolder.string();
-  instance->useCustomRoomFolder = !customFolder.empty();
-  if (!customFolder.empty()) instance->customRoomFolder = customFolder;
-  // The file library owns where a room's files lie; the folder's text ends with '/'.
-  room->roomFolder = room->FolderIn(*instance);
-  roomPath = room->roomFolder.string() + name;
   if (customFolder.empty()) {
     room->regionFolder = input + "world/" + region + "/";
   } else {
@@ -121,9 +133,6 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
     room->regionFolder = fs::is_directory(regionFolder, error) ? fs::path(regionFolder) : room->roomFolder;
   }
   if (!region.empty()) instance->regionFolder = input + "world/" + region;
-  // The screen asked for decodes while the geometry, icons and settings are read (a screen
-  // the room turns out not to have is clamped later, and that decode goes unused).
-  screenPrefetch->Start(ScreenImageFile(roomPath, std::max(screen, 0)));
 
   bool loaded = false;
   try {
