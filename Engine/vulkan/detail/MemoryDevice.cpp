@@ -4,9 +4,10 @@
 #include "Engine/vulkan/CommandBuffers.h"
 #include "Engine/vulkan/VulkanContext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -107,18 +108,18 @@ private:
   // write into a buffer already written in this recording waits for the
   // earlier ones, so the newest bytes win where two writes overlap.
   void AfterEarlierWrites(VkBuffer destination) {
-    if (!copiedInto.insert(destination).second) {
+    if (std::find(copiedInto.begin(), copiedInto.end(), destination) != copiedInto.end()) {
       VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
       barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
       barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
       vkCmdPipelineBarrier(vkContext.transferCommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
                            VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
       copiedInto.clear();
-      copiedInto.insert(destination);
     }
+    copiedInto.push_back(destination);
   }
 
-  std::unordered_set<VkBuffer> copiedInto; // destinations written since the last barrier
+  std::vector<VkBuffer> copiedInto; // destinations written since the last barrier
 };
 
 VulkanMemoryDevice vulkanDevice;
