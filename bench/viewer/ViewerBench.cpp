@@ -1026,6 +1026,8 @@ void RunBenchmarks() {
               chosen.geometryBytes);
   PrintRatio("Load to first presented screen", "load", "first", 2.0);
   PrintRatio("Switch to a linked screen", "switch", "switch", 1.2);
+  if (walk.empty() && chosen.screens > 1)
+    std::printf("Switch to a linked screen: not measured, screen 0 of the room links to no other screen\n");
   PrintRatio("Switch screen, cycle 1, 2, ..., 0", "switch_cycle", "switch_cycle", 0);
   // The steady frames' ratios are the interleaved rounds' above: the floor and
   // vkcube ran once, before the engine, under the load of that moment.
