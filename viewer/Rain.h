@@ -12,10 +12,10 @@
 #include "Engine/core/Vector.h"
 #include "Engine/core/Octree.h"
 #include "viewer/IconBatch.h"
+#include "viewer/PaletteTable.h"
 #include "viewer/RoomColouring.h"
 #include "viewer/RoomIcons.h"
 #include "viewer/Sprite.h"
-#include "viewer/PaletteTable.h"
 #include "viewer/Water.h"
 
 #include <cstdint>

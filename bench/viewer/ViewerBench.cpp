@@ -55,9 +55,9 @@
 // rounds (5 unless given; 0 for none): the floor program, then the room frame
 // with icons, without icons, without the room plane and with icons but no
 // text, in each round; the ratios of the whole process's processor time per
-// frame to the floor's, and of wall-clock time beside them, are given as median (min..max), with the
-// load average at the start and the end. --rounds-only runs those rounds
-// alone.
+// frame to the floor's, and of wall-clock time beside them, are given as
+// median (min..max), with the load average at the start and the end.
+// --rounds-only runs those rounds alone.
 //
 // The program writes its config.ini beside itself (the engine reads it from
 // there), where the build keeps a copy of the resource pack.
@@ -514,10 +514,10 @@ void FrameRounds() {
   std::printf("\nSteady frames, %d interleaved rounds (load average %s at the start)\n", frameRounds,
               LoadAverage().c_str());
   std::fflush(stdout);
-  constexpr int contents = frameContents;
-  const char* what[contents] = {"room frame with icons", "room frame without icons", "frame without the room plane",
-                                "frame with icons, no text"};
-  std::vector<double> cpuRatios[contents], wallRatios[contents], srgbRatios[contents], floorCpu, floorWall, srgbCpu;
+  const char* what[frameContents] = {"room frame with icons", "room frame without icons",
+                                     "frame without the room plane", "frame with icons, no text"};
+  std::vector<double> cpuRatios[frameContents], wallRatios[frameContents], srgbRatios[frameContents];
+  std::vector<double> floorCpu, floorWall, srgbCpu;
   for (int round = 0; round < frameRounds; ++round) {
     const std::optional<FrameCost> floor = RunFloor(false);
     if (!floor || floor->cpu <= 0 || floor->wall <= 0) return;
@@ -531,7 +531,7 @@ void FrameRounds() {
     std::snprintf(text, sizeof text, "round %d: floor %.2f ms processor, %.2f ms wall; sRGB floor %.2f ms processor",
                   round + 1, floor->cpu * 1e3, floor->wall * 1e3, srgbFloor->cpu * 1e3);
     std::string line = text;
-    for (int c = 0; c < contents; ++c) {
+    for (int c = 0; c < frameContents; ++c) {
       ShowContent(static_cast<FrameContent>(c));
       const FrameCost cost = TimeSteadyFrames();
       RestoreContent();
@@ -547,7 +547,7 @@ void FrameRounds() {
   }
   std::printf("floor frame: %.2f ms processor, %.2f ms wall; sRGB floor frame %.2f ms processor (medians)\n",
               Median(floorCpu) * 1e3, Median(floorWall) * 1e3, Median(srgbCpu) * 1e3);
-  for (int c = 0; c < contents; ++c) {
+  for (int c = 0; c < frameContents; ++c) {
     const auto [cpuLow, cpuHigh] = std::minmax_element(cpuRatios[c].begin(), cpuRatios[c].end());
     const auto [wallLow, wallHigh] = std::minmax_element(wallRatios[c].begin(), wallRatios[c].end());
     std::printf("%-30s processor %.2f x the floor (%.2f..%.2f), wall %.2f x (%.2f..%.2f)", what[c],
