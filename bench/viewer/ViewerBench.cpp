@@ -302,14 +302,20 @@ template <class Step, class Prepare = void (*)()> double TimeStepAndFrame(benchm
   return (callSeconds + frameSeconds) / n;
 }
 
-void BM_LoadRoomToFirstScreen(benchmark::State& state) {
+// `withSprites` false: the viewer builds no icon sprite (without its icon
+// atlas it makes none), which shows what the room's 1092 sprites, each an
+// object with a renderer, a mesh and slots of its own, add to a load.
+void BM_LoadRoomToFirstScreen(benchmark::State& state, bool withSprites) {
   rain::Rain& viewer = *rain::application;
+  zel::sptr<rain::TexAtlas*> atlas = viewer.atlas;
+  if (!withSprites) viewer.atlas = zel::sptr<rain::TexAtlas*>();
   // Every load is a first one: no screen of the room is decoded ahead.
   const double seconds = TimeStepAndFrame(
       state, [&] { viewer.LoadRoom(chosen.region, chosen.roomName, 0, fs::path()); },
       [&] { viewer.screenPrefetch->Clear(); });
+  viewer.atlas = atlas;
   if (!viewer.room.Get()) state.SkipWithError("the room did not load");
-  Report(state, "load", seconds, "first");
+  Report(state, withSprites ? "load" : "load_no_sprites", seconds, "first");
 }
 
 // A walk over the loaded room's screens from screen 0, each step to a screen
@@ -972,7 +978,11 @@ void RunBenchmarks() {
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Decode/libpng/each_screen", BM_LibpngDecode, std::string("switch_cycle"), cycle)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Viewer/LoadRoomToFirstScreen", BM_LoadRoomToFirstScreen)
+  benchmark::RegisterBenchmark("Viewer/LoadRoomToFirstScreen", BM_LoadRoomToFirstScreen, true)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(2);
+  benchmark::RegisterBenchmark("Viewer/LoadRoomToFirstScreen/without_icon_sprites", BM_LoadRoomToFirstScreen, false)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(2);
@@ -1025,6 +1035,7 @@ void RunBenchmarks() {
   std::printf("\nRoom %s: %d screens, geometry %ju bytes\n", chosen.fullName.c_str(), chosen.screens,
               chosen.geometryBytes);
   PrintRatio("Load to first presented screen", "load", "first", 2.0);
+  PrintRatio("The same without icon sprites", "load_no_sprites", "first", 0);
   PrintRatio("Switch to a linked screen", "switch", "switch", 1.2);
   if (walk.empty() && chosen.screens > 1)
     std::printf("Switch to a linked screen: not measured, screen 0 of the room links to no other screen\n");
