@@ -2,7 +2,6 @@
 #include "viewer/PaletteTable.h"
 
 #include "Engine/assets/Texture.h"
-#include "Engine/vulkan/Buffer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,10 +36,8 @@ void PaletteTable::Set(const zel::Texture* palette, const zel::Texture* fadePale
   const zel::Texture* sources[2] = {palette, fadePalette};
   for (int p = 0; p < 2; ++p) {
     const zel::Texture* texture = sources[p];
-    if (texture == nullptr)
-      FillPalette(nullptr, 0, 0, block.bytes[p]);
-    else
-      FillPalette(texture->cpuPixels, texture->width, texture->height, block.bytes[p]);
+    FillPalette(texture ? texture->cpuPixels : nullptr, texture ? texture->width : 0, texture ? texture->height : 0,
+                block.bytes[p]);
   }
   if (buffer.IsNull()) zel::Graphics::CreateBuffer(blockBytes, buffer, zel::BufferType::Uniform);
   zel::Graphics::BufferData(buffer, 0, blockBytes, &block);

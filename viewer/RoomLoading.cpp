@@ -111,14 +111,15 @@ void Rain::LoadRoom(std::string region, std::string roomName, int screen, fs::pa
   chooseFolder();
   // The file library owns where a room's files lie; the folder's text ends with '/'.
   const fs::path folder = next->FolderIn(*instance);
+  const std::string path = folder.string() + name;
   // The screen asked for decodes while the last room goes and the geometry, icons and settings
   // are read (a screen the room turns out not to have is clamped later, and that decode goes unused).
-  screenPrefetch->Start(ScreenImageFile(folder.string() + name, std::max(screen, 0)));
+  screenPrefetch->Start(ScreenImageFile(path, std::max(screen, 0)));
   UnloadRoom(false);
   chooseFolder(); // the unload forgets the custom folder
   room = next;
   room->roomFolder = folder;
-  roomPath = room->roomFolder.string() + name;
+  roomPath = path;
 
   const std::string input = instance->inputFolder.string();
   if (customFolder.empty()) {
